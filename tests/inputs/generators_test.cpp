@@ -1,0 +1,416 @@
+// The synthetic generators against hand-worked values and against plain
+// per-sample references that spell out every rounding step (compared bit for
+// bit), and the properties every catalogue entry shares.
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "inputs/catalogue.hpp"
+#include "inputs/images.hpp"
+#include "inputs/patterns.hpp"
+
+namespace {
+
+constexpr int side = 512;
+constexpr double pi = 3.141592653589793;
+
+std::uint32_t bits(float v) {
+    std::uint32_t u;
+    std::memcpy(&u, &v, sizeof u);
+    return u;
+}
+
+// The phase of frame n, as the frame loop forms it.
+float frame_phase(int n) {
+    return static_cast<float>(n % 1000) * 0.001f;
+}
+
+const Complex& at(const ComplexGrid& grid, int i, int j) {
+    return grid.samples[j + i * grid.width];
+}
+
+// Fills every sample with a value no generator writes, so that a sample left
+// unwritten shows.
+void poison(ComplexGrid& grid) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (std::int64_t k = 0; k < grid.size(); ++k) {
+        grid.samples[k] = {nan, -7.0f};
+    }
+}
+
+// Asserts that sample (i, j) has re == expected(i, j) bit for bit and im == +0.
+template <typename Expected>
+void expect_grid(const ComplexGrid& grid, Expected expected, const char* what, float phase) {
+    for (int i = 0; i < grid.height; ++i) {
+        for (int j = 0; j < grid.width; ++j) {
+            const Complex& s = at(grid, i, j);
+            const float want = expected(i, j);
+            ASSERT_EQ(bits(s.re), bits(want)) << what << " phase " << phase << " at (" << i << ", "
+                                              << j << "): " << s.re << " != " << want;
+            ASSERT_EQ(bits(s.im), 0u) << what << " at (" << i << ", " << j << ")";
+        }
+    }
+}
+
+// ---- plain references, one rounding per line ----
+
+float ref_horizontal_sine(int j) {
+    double angle_d = static_cast<double>(j);
+    angle_d = angle_d * pi;
+    angle_d = angle_d * 2.0;
+    angle_d = angle_d / static_cast<double>(side);
+    angle_d = angle_d * 16.0;
+    const float angle = static_cast<float>(angle_d);
+    const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
+    const float half = s * 0.5f;
+    return half + 0.5f;
+}
+
+struct BoxCorner {
+    float row0;
+    float col0;
+};
+
+BoxCorner ref_box_corner(float phase) {
+    const double theta_d = static_cast<double>(phase) * pi * 2.0;
+    const float theta = static_cast<float>(theta_d);
+    const float c = static_cast<float>(std::cos(static_cast<double>(theta)));
+    const float s = static_cast<float>(std::sin(static_cast<double>(theta)));
+    const float col_unit = c * 0.5f + 0.5f;
+    const float row_unit = s * 0.5f + 0.5f;
+    return {row_unit * 491.0f, col_unit * 491.0f};
+}
+
+bool ref_in_box(int i, int j, BoxCorner corner) {
+    return i >= static_cast<int>(corner.row0) && static_cast<float>(i) <= corner.row0 + 20.0f &&
+           j >= static_cast<int>(corner.col0) && static_cast<float>(j) <= corner.col0 + 20.0f;
+}
+
+float ref_sphere_radius(float phase) {
+    float v;
+    if (phase < 0.5f) {
+        v = phase + phase;
+    } else {
+        const float t = phase - 0.5f;
+        const float twice = t + t;
+        v = 1.0f - twice;
+    }
+    const float scaled = v * 60.0f;
+    return scaled + 20.0f;
+}
+
+bool ref_in_disc(int i, int j, float radius) {
+    const int dy = i - side / 2;
+    const int dx = j - side / 2;
+    const int d2 = dy * dy + dx * dx;
+    const float d2f = static_cast<float>(d2);
+    const float dist = static_cast<float>(std::sqrt(static_cast<double>(d2f)));
+    return radius > dist;
+}
+
+float ref_thingie(int i, int j, float phase) {
+    const int x = j - side / 2;
+    const int y = i - side / 2;
+    const int sum = x * x + y * y;
+    const float r = static_cast<float>(std::sqrt(static_cast<double>(sum)));
+    const float theta =
+        static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+    const float phase10 = phase * 10.0f;
+    const float first = theta + r;
+    const float second = first + phase10;
+    const float a = second * 32.0f;
+    const float s = static_cast<float>(std::sin(static_cast<double>(a)));
+    const float radial = r * 0.001f;
+    const float lifted = s + radial;
+    return lifted + 1.0f;
+}
+
+// A spread of phases: all four quarter points, both ends of the cycle, a
+// stride through the frame phases, and a few that no frame produces.
+std::vector<float> phase_spread() {
+    std::vector<float> phases = {0.0f,   0.001f, 0.25f,  0.5f,    0.75f,
+                                 0.999f, 1.0f,   -0.37f, 3.1416f, 123.456f};
+    for (int n = 3; n < 1000; n += 97) {
+        phases.push_back(frame_phase(n));
+    }
+    return phases;
+}
+
+TEST(Pattern, HandWorkedCells) {
+    ComplexGrid grid(side, side);
+    poison(grid);
+    gen_pattern(0.0f, grid);
+    struct Case {
+        int i, j;
+        float re;
+    };
+    for (const Case c :
+         {Case{0, 0, 0.0f}, Case{15, 15, 0.0f}, Case{0, 16, 1.0f}, Case{16, 0, 1.0f},
+          Case{16, 16, 0.0f}, Case{511, 511, 0.0f}, Case{511, 0, 1.0f}, Case{31, 32, 1.0f}}) {
+        EXPECT_EQ(at(grid, c.i, c.j).re, c.re) << c.i << ", " << c.j;
+    }
+    expect_grid(
+        grid, [](int i, int j) { return ((i / 16) + (j / 16)) % 2 == 1 ? 1.0f : 0.0f; }, "Pattern",
+        0.0f);
+}
+
+TEST(Sines, HandWorkedColumnsAndRows) {
+    ComplexGrid horizontal(side, side);
+    ComplexGrid vertical(side, side);
+    poison(horizontal);
+    poison(vertical);
+    gen_horizontal_sine(0.0f, horizontal);
+    gen_vertical_sine(0.0f, vertical);
+    const float half_ulp_up = std::nextafter(0.5f, 1.0f);
+    const float half_ulp_down = std::nextafter(0.5f, 0.0f);
+    for (int k = 0; k < side; ++k) {
+        // One period is 32 columns: the peak at 8, the trough at 24.
+        EXPECT_EQ(at(horizontal, k, 0).re, 0.5f);
+        EXPECT_EQ(at(horizontal, k, 8).re, 1.0f);
+        EXPECT_EQ(at(horizontal, k, 24).re, 0.0f);
+        for (const int zero_crossing : {16, 32}) {
+            const float v = at(horizontal, k, zero_crossing).re;
+            EXPECT_TRUE(v >= half_ulp_down && v <= half_ulp_up) << zero_crossing << ": " << v;
+        }
+        // The vertical sine is the horizontal one transposed.
+        EXPECT_EQ(at(vertical, 8, k).re, 1.0f);
+        EXPECT_EQ(at(vertical, 24, k).re, 0.0f);
+        EXPECT_EQ(at(vertical, 0, k).re, 0.5f);
+    }
+    expect_grid(
+        horizontal, [](int, int j) { return ref_horizontal_sine(j); }, "Horizontal Sine", 0.0f);
+    expect_grid(
+        vertical, [](int i, int) { return ref_horizontal_sine(i); }, "Vertical Sine", 0.0f);
+}
+
+TEST(VerticalLine, ColumnFollowsThePhase) {
+    struct Case {
+        float phase;
+        int column;  // -1: nothing drawn
+    };
+    const Case cases[] = {
+        {frame_phase(0), -1},
+        {frame_phase(1), 0},
+        {frame_phase(2), 0},
+        {frame_phase(3), 0},
+        {frame_phase(4), 1},
+        {frame_phase(5), 1},
+        {frame_phase(500), 255},
+        {frame_phase(999), 510},
+        // Outside the frame phases: nothing may be written outside the grid.
+        {1.0f, 511},
+        {1.01f, -1},
+        {-0.5f, -1},
+        {std::numeric_limits<float>::quiet_NaN(), -1},
+        {std::numeric_limits<float>::infinity(), -1},
+        {-std::numeric_limits<float>::infinity(), -1},
+    };
+    ComplexGrid grid(side, side);
+    for (const Case& c : cases) {
+        poison(grid);
+        gen_vertical_line(c.phase, grid);
+        expect_grid(
+            grid, [&](int, int j) { return j == c.column ? 1.0f : 0.0f; }, "Vertical Line",
+            c.phase);
+    }
+}
+
+TEST(PulsatingSphere, HandWorkedRadiusEdges) {
+    ComplexGrid grid(side, side);
+    poison(grid);
+    gen_pulsating_sphere(0.0f, grid);
+    // Radius 20 round (256, 256): distance 19 is inside, exactly 20 is not.
+    EXPECT_EQ(at(grid, 256, 256).re, 1.0f);
+    EXPECT_EQ(at(grid, 256, 275).re, 1.0f);
+    EXPECT_EQ(at(grid, 256, 276).re, 0.0f);
+    EXPECT_EQ(at(grid, 256, 236).re, 0.0f);
+    EXPECT_EQ(at(grid, 237, 256).re, 1.0f);
+    EXPECT_EQ(at(grid, 276, 256).re, 0.0f);
+
+    gen_pulsating_sphere(0.5f, grid);  // radius 80
+    EXPECT_EQ(at(grid, 256, 335).re, 1.0f);
+    EXPECT_EQ(at(grid, 256, 336).re, 0.0f);
+    EXPECT_EQ(at(grid, 256, 275).re, 1.0f);
+
+    EXPECT_EQ(ref_sphere_radius(0.0f), 20.0f);
+    EXPECT_EQ(ref_sphere_radius(0.25f), 50.0f);
+    EXPECT_EQ(ref_sphere_radius(0.5f), 80.0f);
+    EXPECT_NEAR(ref_sphere_radius(frame_phase(999)), 20.12f, 1e-4f);
+
+    for (const float phase : phase_spread()) {
+        poison(grid);
+        gen_pulsating_sphere(phase, grid);
+        const float radius = ref_sphere_radius(phase);
+        expect_grid(
+            grid, [&](int i, int j) { return ref_in_disc(i, j, radius) ? 1.0f : 0.0f; },
+            "Pulsating Sphere", phase);
+    }
+}
+
+TEST(FillDisc, LeavesSamplesOutsideTheRadiusAlone) {
+    ComplexGrid grid(side, side);
+    for (std::int64_t k = 0; k < grid.size(); ++k) {
+        grid.samples[k] = {0.25f, 0.0f};
+    }
+    fill_disc(grid, 3.5f);
+    expect_grid(
+        grid, [](int i, int j) { return ref_in_disc(i, j, 3.5f) ? 1.0f : 0.25f; }, "fill_disc",
+        0.0f);
+    // A radius of 0 (or NaN) covers nothing.
+    fill_disc(grid, 0.0f);
+    fill_disc(grid, std::numeric_limits<float>::quiet_NaN());
+    expect_grid(
+        grid, [](int i, int j) { return ref_in_disc(i, j, 3.5f) ? 1.0f : 0.25f; }, "fill_disc",
+        0.0f);
+}
+
+TEST(RotatingBox, QuarterPointsAreExactSquares) {
+    struct Case {
+        float phase;
+        int row_first, col_first;
+    };
+    ComplexGrid grid(side, side);
+    for (const Case c :
+         {Case{0.0f, 245, 491}, Case{0.25f, 491, 245}, Case{0.5f, 245, 0}, Case{0.75f, 0, 245}}) {
+        poison(grid);
+        gen_rotating_box(c.phase, grid);
+        int ones = 0;
+        for (std::int64_t k = 0; k < grid.size(); ++k) {
+            ones += grid.samples[k].re == 1.0f ? 1 : 0;
+        }
+        EXPECT_EQ(ones, 441) << c.phase;
+        expect_grid(
+            grid,
+            [&](int i, int j) {
+                return i >= c.row_first && i <= c.row_first + 20 && j >= c.col_first &&
+                               j <= c.col_first + 20
+                           ? 1.0f
+                           : 0.0f;
+            },
+            "Rotating Box", c.phase);
+    }
+}
+
+TEST(RotatingBox, MatchesReferenceAndStays21By21OnEveryFramePhase) {
+    // The square is 21 x 21 and inside the grid on every one of the 1000
+    // frame phases (a float corner close below an integer could round
+    // corner + 20 up and add a row; it does not happen for these phases).
+    for (int n = 0; n < 1000; ++n) {
+        const BoxCorner corner = ref_box_corner(frame_phase(n));
+        const int r0 = static_cast<int>(corner.row0);
+        const int c0 = static_cast<int>(corner.col0);
+        ASSERT_TRUE(ref_in_box(r0 + 20, c0 + 20, corner)) << n;
+        ASSERT_FALSE(ref_in_box(r0 + 21, c0, corner)) << n;
+        ASSERT_FALSE(ref_in_box(r0, c0 + 21, corner)) << n;
+        ASSERT_TRUE(r0 >= 0 && c0 >= 0 && r0 + 20 <= 511 && c0 + 20 <= 511) << n;
+    }
+    ComplexGrid grid(side, side);
+    for (const float phase : phase_spread()) {
+        poison(grid);
+        gen_rotating_box(phase, grid);
+        const BoxCorner corner = ref_box_corner(phase);
+        expect_grid(
+            grid, [&](int i, int j) { return ref_in_box(i, j, corner) ? 1.0f : 0.0f; },
+            "Rotating Box", phase);
+    }
+    // A NaN or infinite phase has no corner: the grid is left cleared.
+    for (const float phase :
+         {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()}) {
+        poison(grid);
+        gen_rotating_box(phase, grid);
+        expect_grid(
+            grid, [](int, int) { return 0.0f; }, "Rotating Box", phase);
+    }
+}
+
+TEST(Thingie, CentreAndReference) {
+    ComplexGrid grid(side, side);
+    for (const float phase : phase_spread()) {
+        poison(grid);
+        gen_thingie(phase, grid);
+        // At the centre r = theta = 0: re = sin((phase * 10) * 32) + 1.
+        const float centre_a = (phase * 10.0f) * 32.0f;
+        EXPECT_EQ(at(grid, 256, 256).re,
+                  static_cast<float>(std::sin(static_cast<double>(centre_a))) + 1.0f)
+            << phase;
+        expect_grid(
+            grid, [&](int i, int j) { return ref_thingie(i, j, phase); }, "Thingie", phase);
+    }
+    gen_thingie(0.0f, grid);
+    EXPECT_EQ(at(grid, 256, 256).re, 1.0f);
+    // atan2(row offset, column offset): straight above the centre (row 0) the
+    // angle is -pi/2, to the right (column 511) it is 0.
+    EXPECT_EQ(at(grid, 0, 256).re, ref_thingie(0, 256, 0.0f));
+    const float r = 256.0f;
+    const float above_a = ((static_cast<float>(-pi / 2) + r) + 0.0f) * 32.0f;
+    EXPECT_EQ(at(grid, 0, 256).re,
+              (static_cast<float>(std::sin(static_cast<double>(above_a))) + r * 0.001f) + 1.0f);
+}
+
+// ---- properties every catalogue entry shares ----
+
+// Stand-ins for the three pictures: 8-bit, 512 x 512, rows of 512 bytes.
+class Catalogue : public ::testing::Test {
+protected:
+    void SetUp() override {
+        TileSheet* sheets[] = {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet};
+        for (int s = 0; s < 3; ++s) {
+            SDL_Surface* surface =
+                SDL_CreateRGBSurfaceWithFormat(0, side, side, 8, SDL_PIXELFORMAT_INDEX8);
+            ASSERT_NE(surface, nullptr) << SDL_GetError();
+            ASSERT_EQ(surface->pitch, side);
+            auto* p = static_cast<std::uint8_t*>(surface->pixels);
+            for (int k = 0; k < side * side; ++k) {
+                p[k] = static_cast<std::uint8_t>(k * (s + 3) + s);
+            }
+            sheets[s]->surface = surface;
+        }
+    }
+    void TearDown() override {
+        for (TileSheet* sheet : {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet}) {
+            SDL_FreeSurface(sheet->surface);
+            sheet->surface = nullptr;
+        }
+    }
+};
+
+TEST_F(Catalogue, EveryEntryOverwritesTheGridAndLeavesImaginaryZero) {
+    TestEntry catalogue[test_count];
+    fill_catalogue(catalogue);
+    ComplexGrid grid(side, side);
+    for (const TestEntry& entry : catalogue) {
+        for (const float phase : {0.0f, 0.5f, frame_phase(123)}) {
+            poison(grid);
+            entry.generator(phase, grid);
+            for (std::int64_t k = 0; k < grid.size(); ++k) {
+                ASSERT_FALSE(std::isnan(grid.samples[k].re)) << entry.label << " " << k;
+                ASSERT_EQ(bits(grid.samples[k].im), 0u) << entry.label << " " << k;
+            }
+        }
+    }
+}
+
+TEST_F(Catalogue, PhaseFreeEntriesGiveTheSameGridOnEveryPhase) {
+    TestEntry catalogue[test_count];
+    fill_catalogue(catalogue);
+    ComplexGrid first(side, side);
+    ComplexGrid again(side, side);
+    const std::size_t bytes = static_cast<std::size_t>(first.size()) * sizeof(Complex);
+    for (int index = 0; index <= 5; ++index) {  // the six tests that ignore the phase
+        catalogue[index].generator(0.0f, first);
+        for (const float phase : {0.001f, 0.25f, 0.5f, 0.999f, -3.0f}) {
+            // Leftovers of an animated test must not survive.
+            gen_thingie(phase, again);
+            catalogue[index].generator(phase, again);
+            EXPECT_EQ(std::memcmp(first.samples, again.samples, bytes), 0)
+                << catalogue[index].label << " at phase " << phase;
+        }
+    }
+}
+
+}  // namespace
