@@ -1,0 +1,199 @@
+// The fast generators against the plain ones of tests/reference, bit for
+// bit: every frame phase of the cycle, phases no frame produces (negative,
+// huge, NaN, infinite, signed zero), and grid sizes that leave partial
+// blocks or change between calls (the Thingie tables are rebuilt).
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "inputs/images.hpp"
+#include "inputs/pattern_kernels.hpp"
+#include "inputs/patterns.hpp"
+#include "inputs/picture_fill.hpp"
+#include "reference.hpp"
+
+namespace {
+
+using Generator = std::function<void(float, ComplexGrid&)>;
+
+bool same_float(float a, float b) {
+    return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Poison (NaN - 7i) before every call, so an unwritten sample shows as
+// well as a wrong one.
+void poison(ComplexGrid& grid) {
+    for (std::int64_t k = 0; k < grid.size(); ++k) {
+        grid.samples[k] = {std::numeric_limits<float>::quiet_NaN(), -7.0f};
+    }
+}
+
+testing::AssertionResult same_grid(const ComplexGrid& actual, const ComplexGrid& expected) {
+    for (std::int64_t k = 0; k < actual.size(); ++k) {
+        const Complex a = actual.samples[k];
+        const Complex e = expected.samples[k];
+        if (!same_float(a.re, e.re) || !same_float(a.im, e.im)) {
+            return testing::AssertionFailure()
+                   << actual.width << "x" << actual.height << ": sample (" << k / actual.width
+                   << ", " << k % actual.width << ") is " << std::hexfloat << a.re << " + " << a.im
+                   << "i, plain " << e.re << " + " << e.im << "i";
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+struct Form {
+    const char* name;
+    Generator generate;
+};
+
+// Each form against the plain generator, on every phase given; the plain
+// grid is made once per phase.
+void expect_same_output(const std::vector<Form>& forms, const Generator& plain,
+                        const std::vector<float>& phases, std::int32_t width, std::int32_t height) {
+    ComplexGrid actual(width, height);
+    ComplexGrid expected(width, height);
+    for (float phase : phases) {
+        poison(expected);
+        plain(phase, expected);
+        for (const Form& form : forms) {
+            poison(actual);
+            form.generate(phase, actual);
+            ASSERT_TRUE(same_grid(actual, expected)) << form.name << ", phase " << phase;
+        }
+    }
+}
+
+std::vector<float> frame_phases() {
+    std::vector<float> phases;
+    for (int n = 0; n < 1000; ++n) {
+        phases.push_back(static_cast<float>(n) * 0.001f);
+    }
+    return phases;
+}
+
+const float odd_phases[] = {-0.0f,
+                            -0.001f,
+                            -0.648f,
+                            1.0f,
+                            1.5f,
+                            123.25f,
+                            1e7f,
+                            -1e30f,
+                            1e-45f,
+                            std::numeric_limits<float>::quiet_NaN(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+
+std::vector<Form> thingie_forms(bool all) {
+    std::vector<Form> forms = {{"gen_thingie", gen_thingie}};
+    if (all) {
+        forms.push_back({"portable", gen_thingie_portable});
+    }
+    if (thingie_avx2_supported()) {
+        forms.push_back({"avx2", [](float p, ComplexGrid& g) { gen_thingie_avx2(p, g); }});
+        if (all) {
+            forms.push_back({"avx2 all lanes recomputed",
+                             [](float p, ComplexGrid& g) { gen_thingie_avx2(p, g, true); }});
+        }
+    }
+    return forms;
+}
+
+TEST(PatternKernels, ThingieOnEveryFramePhase) {
+    expect_same_output(thingie_forms(false), reference::gen_thingie, frame_phases(), 512, 512);
+}
+
+TEST(PatternKernels, ThingieFallbackPortableOddPhasesAndSizes) {
+    // Sizes change between calls, so the tables are rebuilt (and rebuilt
+    // again for the last 512 x 512).
+    const std::int32_t sizes[][2] = {{512, 512}, {7, 5}, {16, 2}, {1, 1}, {0, 0}, {512, 512}};
+    for (const auto& size : sizes) {
+        expect_same_output(thingie_forms(true), reference::gen_thingie,
+                           {0.0f, 0.001f, 0.25f, 0.999f}, size[0], size[1]);
+    }
+    expect_same_output(thingie_forms(true), reference::gen_thingie,
+                       std::vector<float>(std::begin(odd_phases), std::end(odd_phases)), 64, 64);
+}
+
+TEST(PatternKernels, OtherGeneratorsOnEveryFramePhaseAndOddOnes) {
+    const std::vector<float> odd(std::begin(odd_phases), std::end(odd_phases));
+    std::vector<float> all = frame_phases();
+    all.insert(all.end(), odd.begin(), odd.end());
+    // The animated ones on every phase; those that ignore the phase on the
+    // odd phases (their plain forms are slow and their output is the same).
+    expect_same_output({{"vertical line", gen_vertical_line}}, reference::gen_vertical_line, all,
+                       512, 512);
+    expect_same_output({{"rotating box", gen_rotating_box}}, reference::gen_rotating_box, all, 512,
+                       512);
+    expect_same_output({{"pulsating sphere", gen_pulsating_sphere}},
+                       reference::gen_pulsating_sphere, all, 512, 512);
+    expect_same_output({{"horizontal sine", gen_horizontal_sine}}, reference::gen_horizontal_sine,
+                       odd, 512, 512);
+    expect_same_output({{"vertical sine", gen_vertical_sine}}, reference::gen_vertical_sine, odd,
+                       512, 512);
+    expect_same_output({{"pattern", gen_pattern}}, reference::gen_pattern, odd, 512, 512);
+}
+
+TEST(PatternKernels, RoutinesOnOtherSizes) {
+    // Square sizes for the vertical sine; odd and small ones for the rest
+    // (the checkerboard copies rows 32 apart, the disc walks out from an
+    // off-centre column).
+    for (std::int32_t side : {1, 2, 33, 100}) {
+        expect_same_output({{"vertical sine", gen_vertical_sine}}, reference::gen_vertical_sine,
+                           {0.0f}, side, side);
+    }
+    const std::int32_t sizes[][2] = {{1, 1}, {3, 70}, {70, 3}, {31, 33}, {600, 40}, {0, 0}};
+    for (const auto& size : sizes) {
+        expect_same_output({{"horizontal sine", gen_horizontal_sine}},
+                           reference::gen_horizontal_sine, {0.0f}, size[0], size[1]);
+        expect_same_output({{"pattern", gen_pattern}}, reference::gen_pattern, {0.0f}, size[0],
+                           size[1]);
+        for (float radius : {0.0f, 0.5f, 1.0f, 1.5f, 20.0f, 1e9f, -1.0f,
+                             std::numeric_limits<float>::quiet_NaN()}) {
+            expect_same_output(
+                {{"fill_disc", [radius](float, ComplexGrid& g) { fill_disc(g, radius); }}},
+                [radius](float, ComplexGrid& g) { reference::fill_disc(g, radius); }, {0.0f},
+                size[0], size[1]);
+        }
+    }
+}
+
+TEST(PictureFill, EveryByteAtEveryLaneAndPartialBlocks) {
+    // A picture of 512 x 512 bytes where every byte value occurs at every
+    // position modulo 8 (the lane it lands in); smaller grids read its first
+    // W * H bytes, as the fill does.
+    SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, 512, 512, 8, SDL_PIXELFORMAT_INDEX8);
+    ASSERT_NE(picture, nullptr) << SDL_GetError();
+    ASSERT_EQ(picture->pitch, 512);
+    auto* bytes = static_cast<std::uint8_t*>(picture->pixels);
+    for (int k = 0; k < 512 * 512; ++k) {
+        bytes[k] = static_cast<std::uint8_t>(k / 8 * 3 + k % 8 * 37);
+    }
+    TileSheet sheet;
+    sheet.surface = picture;
+    std::vector<Form> forms = {
+        {"fill_real_from_bytes", [&](float, ComplexGrid& g) { fill_real_from_bytes(g, bytes); }},
+        {"portable", [&](float, ComplexGrid& g) { fill_real_from_bytes_portable(g, bytes); }},
+        {"fill_from_sheet", [&](float, ComplexGrid& g) { fill_from_sheet(g, sheet); }}};
+    if (picture_fill_avx2_supported()) {
+        forms.push_back(
+            {"avx2", [&](float, ComplexGrid& g) { fill_real_from_bytes_avx2(g, bytes); }});
+    }
+    const std::int32_t sizes[][2] = {{512, 512}, {7, 5}, {9, 1}, {1, 1}, {0, 0}};
+    for (const auto& size : sizes) {
+        expect_same_output(
+            forms, [&](float, ComplexGrid& g) { reference::fill_from_sheet(g, sheet); }, {0.0f},
+            size[0], size[1]);
+    }
+    SDL_FreeSurface(picture);
+}
+
+}  // namespace
