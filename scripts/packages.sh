@@ -58,5 +58,20 @@ ensure_packages() {
   echo "Installing: ${missing[*]}"
   # A stale package list makes install fail on a fresh machine: update first.
   apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  # On a machine that has never had a manual-page index (container images
+  # are made without one), man-db's trigger builds it from nothing for every
+  # page on the machine: minutes of one core for an index nothing here reads
+  # (man -l needs none). Where there is no index, the install leaves it so;
+  # where there is one, man-db keeps it current as always.
+  local man_flag=/var/lib/man-db/auto-update man_paused=0
+  # An install cut short leaves the switch aside: put it back first.
+  [ -e "$man_flag.zarvo-paused" ] && mv "$man_flag.zarvo-paused" "$man_flag"
+  if [ -e "$man_flag" ] && [ ! -e /var/cache/man/index.db ]; then
+    mv "$man_flag" "$man_flag.zarvo-paused" && man_paused=1
+  fi
+  local status=0
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+    status=$?
+  [ $man_paused = 1 ] && mv "$man_flag.zarvo-paused" "$man_flag"
+  return $status
 }
