@@ -77,10 +77,13 @@ def run_layout(screen, layout, title, width):
         try:
             window = find_window(env, title, program=prog)
             # The six still tests, reached with Down, then the four moving ones.
+            # Where a change is awaited, the wait itself gives the key its
+            # time; the moving tests' check compares at once, so their key
+            # keeps its pause.
             for select in range(len(LABELS)):
                 name = f"{layout}: {LABELS[select]}"
                 if select > 0:
-                    key(env, "Down")
+                    key(env, "Down", delay=0.25 if select in MOVING else 0)
                 if select in MOVING:
                     check_moving(env, window, layout, width, select, name)
                 else:
@@ -88,12 +91,12 @@ def run_layout(screen, layout, title, width):
                                  f"{name}: window equals the renderer's canvas")
 
             # Down from the last entry wraps to the first, Up from the first to the last.
-            key(env, "Down")
+            key(env, "Down", delay=0)
             checks.check(wait_for(env, window, width, render(layout, 0)),
                          f"{layout}: Down from Thingie selects Ostrel")
             key(env, "Up")
             check_moving(env, window, layout, width, 9, f"{layout}: Up from Ostrel selects Thingie")
-            key(env, "Down")
+            key(env, "Down", delay=0)
             checks.check(wait_for(env, window, width, render(layout, 0)),
                          f"{layout}: back to Ostrel")
 
@@ -109,12 +112,13 @@ def run_layout(screen, layout, title, width):
                          f"{layout}: three Downs in one poll move by one")
 
             # Space: the condensed layout switches panel and back; the full
-            # layout shows no change.
-            key(env, "space")
+            # layout shows no change, which only a pause lets it show.
             condensed = layout == "condensed"
+            space_delay = 0 if condensed else 0.25
+            key(env, "space", delay=space_delay)
             checks.check(wait_for(env, window, width, render(layout, 2, phase_panel=condensed)),
                          f"{layout}: Space {'shows the phase' if condensed else 'changes nothing'}")
-            key(env, "space")
+            key(env, "space", delay=space_delay)
             checks.check(wait_for(env, window, width, render(layout, 2)),
                          f"{layout}: Space again switches back")
 
