@@ -58,15 +58,17 @@ ensure_packages() {
   echo "Installing: ${missing[*]}"
   # A stale package list makes install fail on a fresh machine: update first.
   apt-get update -qq
-  # On a machine that has never had a manual-page index (container images
-  # are made without one), man-db's trigger builds it from nothing for every
-  # page on the machine: minutes of one core for an index nothing here reads
-  # (man -l needs none). Where there is no index, the install leaves it so;
-  # where there is one, man-db keeps it current as always.
+  # After an install that adds manual pages, man-db's trigger scans every
+  # page folder that changed: on machines whose folders hold tens of
+  # thousands of pages (container images) that is one to two minutes of a
+  # core, spent mostly in the kernel, for an index that only apropos and
+  # whatis read (man finds a page without it; nothing here asks either).
+  # Its switch is set aside for this install and put back after it, so the
+  # next install or man-db's daily job brings the index up to date.
   local man_flag=/var/lib/man-db/auto-update man_paused=0
   # An install cut short leaves the switch aside: put it back first.
   [ -e "$man_flag.zarvo-paused" ] && mv "$man_flag.zarvo-paused" "$man_flag"
-  if [ -e "$man_flag" ] && [ ! -e /var/cache/man/index.db ]; then
+  if [ -e "$man_flag" ]; then
     mv "$man_flag" "$man_flag.zarvo-paused" && man_paused=1
   fi
   local status=0
