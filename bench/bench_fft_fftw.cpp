@@ -6,6 +6,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -19,6 +21,22 @@ struct FftwPlan {
     fftwf_plan plan = nullptr;
 };
 
+// The SIMD families of FFTW's codelets in a plan ("avx", "sse2", none):
+// the width the peer runs at, which FFTW picks for itself.
+std::string codelet_families(fftwf_plan plan) {
+    char* text = fftwf_sprint_plan(plan);
+    const std::string described = text != nullptr ? text : "";
+    std::free(text);
+    std::string families;
+    for (const char* family : {"_avx512\"", "_avx2\"", "_avx\"", "_sse2\"", "_neon\""}) {
+        if (described.find(family) != std::string::npos) {
+            const std::string name(family + 1, std::char_traits<char>::length(family) - 2);
+            families += (families.empty() ? "" : ", ") + name;
+        }
+    }
+    return families.empty() ? "no SIMD" : families;
+}
+
 const FftwPlan& plan_for(unsigned flags, int side = fft_bench::kSide) {
     static std::map<std::pair<unsigned, int>, FftwPlan> plans;
     FftwPlan& slot = plans[{flags, side}];
@@ -28,6 +46,9 @@ const FftwPlan& plan_for(unsigned flags, int side = fft_bench::kSide) {
         // Complex is two contiguous floats, the layout of fftwf_complex.
         auto* buffer = reinterpret_cast<fftwf_complex*>(slot.data);
         slot.plan = fftwf_plan_dft_2d(side, side, buffer, buffer, FFTW_FORWARD, flags);
+        std::printf("FFTW %s at %d: %s codelets\n",
+                    flags == FFTW_PATIENT ? "FFTW_PATIENT" : "FFTW_MEASURE", side,
+                    codelet_families(slot.plan).c_str());
     }
     return slot;
 }
