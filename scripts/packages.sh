@@ -43,6 +43,10 @@ ensure_architecture() {
 
 ensure_packages() {
   local missing=() p
+  # An install cut short (below) leaves man-db's switch aside: put it back.
+  if [ -e /var/lib/man-db/auto-update.zarvo-paused ] && [ "$(id -u)" -eq 0 ]; then
+    mv /var/lib/man-db/auto-update.zarvo-paused /var/lib/man-db/auto-update
+  fi
   for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
@@ -66,8 +70,6 @@ ensure_packages() {
   # Its switch is set aside for this install and put back after it, so the
   # next install or man-db's daily job brings the index up to date.
   local man_flag=/var/lib/man-db/auto-update man_paused=0
-  # An install cut short leaves the switch aside: put it back first.
-  [ -e "$man_flag.zarvo-paused" ] && mv "$man_flag.zarvo-paused" "$man_flag"
   if [ -e "$man_flag" ]; then
     mv "$man_flag" "$man_flag.zarvo-paused" && man_paused=1
   fi
