@@ -63,10 +63,11 @@ ensure_packages() {
   # A stale package list makes install fail on a fresh machine: update first.
   apt-get update -qq
   # After an install that adds manual pages, man-db's trigger scans every
-  # page folder that changed: on machines whose folders hold tens of
-  # thousands of pages (container images) that is one to two minutes of a
-  # core, spent mostly in the kernel, for an index that only apropos and
-  # whatis read (man finds a page without it; nothing here asks either).
+  # page folder that changed: where one folder holds some twenty thousand
+  # pages (as in container images made from many packages) that is one to
+  # two minutes of a core, spent mostly in the kernel, for an index that
+  # only apropos and whatis read (man finds a page without it; nothing here
+  # asks either).
   # Its switch is set aside for this install and put back after it, so the
   # next install or man-db's daily job brings the index up to date.
   local man_flag=/var/lib/man-db/auto-update man_paused=0
