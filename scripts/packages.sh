@@ -41,12 +41,22 @@ ensure_architecture() {
   # ensure_packages updates the package lists before it installs.
 }
 
+# man-db's switch for updating its index after installs, and where
+# ensure_packages keeps it while it installs (see there).
+zarvo_man_db_switch=/var/lib/man-db/auto-update
+zarvo_man_db_switch_aside=/var/lib/man-db/auto-update.zarvo-paused
+
+# Puts man-db's switch back if ensure_packages set it aside.
+restore_man_db_switch() {
+  if [ -e "$zarvo_man_db_switch_aside" ]; then
+    mv "$zarvo_man_db_switch_aside" "$zarvo_man_db_switch"
+  fi
+}
+
 ensure_packages() {
   local missing=() p
-  # An install cut short (below) leaves man-db's switch aside: put it back.
-  if [ -e /var/lib/man-db/auto-update.zarvo-paused ] && [ "$(id -u)" -eq 0 ]; then
-    mv /var/lib/man-db/auto-update.zarvo-paused /var/lib/man-db/auto-update
-  fi
+  # An install cut short (below) leaves the switch aside.
+  [ "$(id -u)" -ne 0 ] || restore_man_db_switch
   for p in "$@"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
@@ -67,16 +77,15 @@ ensure_packages() {
   # pages (as in container images made from many packages) that is one to
   # two minutes of a core, spent mostly in the kernel, for an index that
   # only apropos and whatis read (man finds a page without it; nothing here
-  # asks either).
-  # Its switch is set aside for this install and put back after it, so the
-  # next install or man-db's daily job brings the index up to date.
-  local man_flag=/var/lib/man-db/auto-update man_paused=0
-  if [ -e "$man_flag" ]; then
-    mv "$man_flag" "$man_flag.zarvo-paused" && man_paused=1
+  # asks either). Its switch is set aside for this install and put back
+  # after it, so the next install or man-db's daily job brings the index up
+  # to date.
+  if [ -e "$zarvo_man_db_switch" ]; then
+    mv "$zarvo_man_db_switch" "$zarvo_man_db_switch_aside"
   fi
   local status=0
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
     status=$?
-  [ $man_paused = 1 ] && mv "$man_flag.zarvo-paused" "$man_flag"
+  restore_man_db_switch
   return $status
 }
