@@ -33,6 +33,7 @@ using DF = hn::ScalableTag<float>;
 using DI = hn::RebindToSigned<DF>;
 using VF = hn::Vec<DF>;
 using VI = hn::Vec<DI>;
+using panel_target_ops::HWY_NAMESPACE::greys;
 using panel_target_ops::HWY_NAMESPACE::larger;
 using panel_target_ops::HWY_NAMESPACE::truncate_in_range;
 
@@ -62,17 +63,6 @@ HWY_INLINE Parts load_parts(const Complex* p) {
 // re * re + im * im, each product rounded, then the sum.
 HWY_INLINE VF square_sums(Parts s) {
     return hn::Add(hn::Mul(s.re, s.re), hn::Mul(s.im, s.im));
-}
-
-// grey_of lane by lane: NaN gives 0, from 256 up 255, below the int32 range
-// INT32_MIN (what every target's conversion gives there), else the
-// truncation.
-HWY_INLINE VI greys(VF v) {
-    const DF df;
-    const DI di;
-    const VI grey = hn::IfThenElse(hn::RebindMask(di, hn::Ge(v, hn::Set(df, 256.0f))),
-                                   hn::Set(di, 255), truncate_in_range(v));
-    return hn::IfThenZeroElse(hn::RebindMask(di, hn::IsNaN(v)), grey);
 }
 
 float largest_magnitude(const ComplexGrid& grid) {
@@ -130,6 +120,7 @@ HWY_INLINE bool zero_group(const Complex* p) {
     const DI di;
     const float* parts = &p->re;
     VI bits = hn::BitCast(di, hn::LoadU(df, parts));
+#pragma GCC unroll 16
     for (std::size_t k = kLanes; k < 2 * kGroup; k += kLanes) {
         bits = hn::Or(bits, hn::BitCast(di, hn::LoadU(df, parts + k)));
     }
@@ -148,6 +139,7 @@ HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale
         return;
     }
     VI grey[kVectorsPerGroup];
+#pragma GCC unroll 16
     for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
         const VF m = hn::Sqrt(square_sums(load_parts(src + i * kLanes)));
         grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
@@ -244,10 +236,12 @@ HWY_INLINE VI zero_phase_greys(const Complex* p) {
 HWY_INLINE void phase_group(const Complex* src, std::uint8_t* dst, bool zero, bool recompute_all) {
     VI grey[kVectorsPerGroup];
     if (zero) {
+#pragma GCC unroll 16
         for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
             grey[i] = zero_phase_greys(src + i * kLanes);
         }
     } else {
+#pragma GCC unroll 16
         for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
             grey[i] = phase_greys(src + i * kLanes, recompute_all);
         }

@@ -1,11 +1,11 @@
 // The panels' few operations that each target does its own way, where
 // Highway's portable form costs more than the rule needs: a truncation that
 // may leave out-of-range lanes undefined in value (never in behaviour), the
-// low bytes of sixteen greys spread to RGB, and the larger of two floats by
-// the scalar rule. Included once per target by display/panel_lanes.cpp
-// (foreach_target.h), after highway.h; PanelKernels.SpecialValuesAndPartialBlocks
-// pins what each gives on NaN, infinities, signed zeros and the int32 edges,
-// on every target.
+// clamp to a grey level, the low bytes of sixteen greys spread to RGB, and
+// the larger of two floats by the scalar rule. Included once per target by
+// display/panel_lanes.cpp (foreach_target.h), after highway.h;
+// PanelKernels.SpecialValuesAndPartialBlocks pins what each gives on NaN,
+// infinities, signed zeros and the int32 edges, on every target.
 //
 // The x86 blocks are for Highway's real x86 targets only (SSSE3 up to
 // AVX-512): the emulated 128-bit target and the scalar one build on x86 too,
@@ -56,6 +56,20 @@ HWY_INLINE VI truncate_in_range(VF v) {
     return VI{wasm_i32x4_trunc_sat_f32x4(v.raw)};
 #else
     return hn::ConvertTo(DI(), hn::IfThenZeroElse(hn::IsNaN(v), v));
+#endif
+}
+
+// grey_of lane by lane, as far as its low byte goes (the only part a pixel
+// keeps): NaN gives a low byte of 0, from 256 up 255, below the int32 range
+// INT32_MIN, else the truncation. Two operations on every target.
+HWY_INLINE VI greys(VF v) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3
+    // minps(255, v) is 255 < v ? 255 : v, so a NaN lane stays NaN, which the
+    // conversion makes INT32_MIN: low byte 0.
+    return truncate_in_range(hn::Min(hn::Set(DF(), 255.0f), v));
+#else
+    // These conversions saturate and give NaN 0 (truncate_in_range).
+    return hn::Min(truncate_in_range(v), hn::Set(DI(), 255));
 #endif
 }
 

@@ -140,7 +140,7 @@ void expect_panels_match(const ComplexGrid& grid, const std::string& what) {
     const int x = 1640 - 21 - grid.width;  // far right: nothing may spill past the panel
     const std::vector<Named> impls = implementations();
     for (bool shifted : {false, true}) {
-        for (float gain : {1.0f, 60.0f, 0.0f, -1.0f, 1e30f}) {
+        for (float gain : {1.0f, 60.0f, 0.0f, -1.0f, 1e30f, -1e30f}) {
             expect_all_match(
                 impls, [](const Named& impl) { return impl.magnitude != nullptr; },
                 [&](RgbColor& pen, Canvas& canvas) {
@@ -211,7 +211,9 @@ TEST(PanelKernels, SpecialValuesAndPartialBlocks) {
 
 TEST(PanelKernels, FiniteGridsWithoutSpecials) {
     // Without an infinite magnitude the scale is finite and every grey level
-    // shows up, so the magnitude comparison covers the whole scale.
+    // shows up, so the magnitude comparison covers the whole scale. Then the
+    // same with a NaN part here and there: the largest magnitude passes them
+    // by, and they are drawn black among values that clamp at 255.
     std::mt19937 random(11u);
     std::uniform_real_distribution<float> value(-1.0f, 1.0f);
     ComplexGrid grid(512, 512);
@@ -219,6 +221,10 @@ TEST(PanelKernels, FiniteGridsWithoutSpecials) {
         grid.samples[k] = {value(random), k % 3 == 0 ? 0.0f : value(random)};
     }
     expect_panels_match(grid, "uniform");
+    for (std::int64_t k = 5; k < grid.size(); k += 37) {
+        (k % 2 ? grid.samples[k].re : grid.samples[k].im) = k % 3 ? kNaN : -kNaN;
+    }
+    expect_panels_match(grid, "uniform with NaN parts");
 }
 
 TEST(PanelKernels, AnglesOnTheEdgesOfGreyLevels) {
