@@ -65,7 +65,53 @@ HWY_INLINE VF square_sums(Parts s) {
     return hn::Add(hn::Mul(s.re, s.re), hn::Mul(s.im, s.im));
 }
 
-float largest_magnitude(const ComplexGrid& grid) {
+// The root of a square sum s = re * re + im * im is |re| when s equals the
+// rounded square of re and that square is a normal float, or re is a zero:
+// in binary floating point the correctly rounded root of a correctly
+// rounded square gives the number back unless the square underflows or
+// overflows (PanelKernels.RootOfARoundedSquare walks every significand).
+// Every test's working grid is real, so the input panel can be drawn
+// without a root, which is what a magnitude panel otherwise waits for: a
+// root instruction takes several cycles, at any vector width.
+HWY_INLINE hn::Mask<DF> root_is_abs(VF re, VF square, VF sum) {
+    const DF df;
+    const auto normal = hn::And(hn::Ge(square, hn::Set(df, 0x1p-126f)),
+                                hn::Le(square, hn::Set(df, hwy::HighestValue<float>())));
+    return hn::And(hn::Eq(sum, square), hn::Or(normal, hn::Eq(re, hn::Zero(df))));
+}
+
+inline bool root_is_abs(const Complex& sample) {
+    const float square = sample.re * sample.re;
+    const float sum = square + sample.im * sample.im;
+    const bool normal = square >= 0x1p-126f && square <= hwy::HighestValue<float>();
+    return sum == square && (normal || sample.re == 0.0f);
+}
+
+// The largest magnitude of a grid, and whether root_is_abs holds for every
+// sample.
+struct Largest {
+    float magnitude;
+    bool roots_are_abs;
+};
+
+// One step of the pass for the largest magnitude: the square sums of the
+// 4 kLanes samples at p into the four maxima, and with kCheck root_is_abs
+// into `abs_roots`.
+template <bool kCheck>
+HWY_INLINE void largest_step(const Complex* p, VF (&lanes)[4], hn::Mask<DF>& abs_roots) {
+#pragma GCC unroll 4
+    for (std::size_t a = 0; a < 4; ++a) {
+        const Parts s = load_parts(p + a * kLanes);
+        const VF square = hn::Mul(s.re, s.re);
+        const VF sums = hn::Add(square, hn::Mul(s.im, s.im));
+        lanes[a] = larger(sums, lanes[a]);
+        if constexpr (kCheck) {
+            abs_roots = hn::And(abs_roots, root_is_abs(s.re, square, sums));
+        }
+    }
+}
+
+Largest largest_magnitude(const ComplexGrid& grid) {
     const DF df;
     const std::int64_t count = grid.size();
     // The largest square sum, then one root: the root never decreases as its
@@ -76,18 +122,32 @@ float largest_magnitude(const ComplexGrid& grid) {
     // Four maxima side by side, so that no one chain of dependent steps
     // sets the pace.
     VF lanes[4] = {hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f)};
+    auto abs_roots = hn::FirstN(df, kLanes);
     const auto step = static_cast<std::int64_t>(kLanes);
+    const std::int64_t steps_end = count - count % (4 * step);
     std::int64_t k = 0;
-    for (; k + 4 * step <= count; k += 4 * step) {
-        for (int a = 0; a < 4; ++a) {
-            const VF sums = square_sums(load_parts(grid.samples + k + a * step));
-            lanes[a] = larger(sums, lanes[a]);
+    // root_is_abs is checked a block at a time, as long as it holds: a
+    // spectrum fails in its first block, and pays for that one only.
+    constexpr std::int64_t kBlock = 2048;
+    bool roots_are_abs = true;
+    while (roots_are_abs && k < steps_end) {
+        const std::int64_t end = steps_end - k > kBlock ? k + kBlock : steps_end;
+        for (; k < end; k += 4 * step) {
+            largest_step<true>(grid.samples + k, lanes, abs_roots);
         }
+        roots_are_abs = hn::AllTrue(df, abs_roots);
+    }
+    for (; k < steps_end; k += 4 * step) {
+        largest_step<false>(grid.samples + k, lanes, abs_roots);
     }
     for (; k + step <= count; k += step) {
-        const VF sums = square_sums(load_parts(grid.samples + k));
+        const Parts s = load_parts(grid.samples + k);
+        const VF square = hn::Mul(s.re, s.re);
+        const VF sums = hn::Add(square, hn::Mul(s.im, s.im));
         lanes[0] = larger(sums, lanes[0]);
+        abs_roots = hn::And(abs_roots, root_is_abs(s.re, square, sums));
     }
+    roots_are_abs = roots_are_abs && hn::AllTrue(df, abs_roots);
     alignas(64) float lane_max[4 * kLanes];
     for (int a = 0; a < 4; ++a) {
         hn::Store(lanes[a], df, lane_max + a * kLanes);
@@ -106,8 +166,9 @@ float largest_magnitude(const ComplexGrid& grid) {
         if (m > max) {
             max = m;
         }
+        roots_are_abs = roots_are_abs && root_is_abs(grid.samples[k]);
     }
-    return max;
+    return {max, roots_are_abs};
 }
 
 // True when every part of the kGroup samples at p is +0 or -0. Four of the
@@ -133,16 +194,24 @@ HWY_INLINE bool zero_group(const Complex* p) {
 // magnitude 0, and 0 times any scale is 0 or (for an infinite scale) NaN:
 // grey 0 either way.
 HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale, VF v255,
-                                bool zero) {
+                                bool zero, bool roots_are_abs) {
     if (zero) {
         std::memset(dst, 0, 3 * kGroup);
         return;
     }
     VI grey[kVectorsPerGroup];
+    if (roots_are_abs) {
 #pragma GCC unroll 16
-    for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
-        const VF m = hn::Sqrt(square_sums(load_parts(src + i * kLanes)));
-        grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
+        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+            const VF m = hn::Abs(load_parts(src + i * kLanes).re);
+            grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
+        }
+    } else {
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+            const VF m = hn::Sqrt(square_sums(load_parts(src + i * kLanes)));
+            grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
+        }
     }
     panel_target_ops::HWY_NAMESPACE::store_greys<kVectorsPerGroup>(dst, grey);
 }
@@ -153,13 +222,14 @@ HWY_INLINE void magnitude_pixel(const Complex& sample, std::uint8_t* dst, float 
     panel_pixels::write_grey(panel_pixels::grey_of(v), dst);
 }
 
-void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float scale) {
+void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float scale,
+                   bool roots_are_abs) {
     const DF df;
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
     std::int32_t j = 0;
     for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup, dst += 3 * kGroup) {
-        magnitude_group(src + j, dst, vscale, v255, zero_group(src + j));
+        magnitude_group(src + j, dst, vscale, v255, zero_group(src + j), roots_are_abs);
     }
     for (; j < n; ++j, dst += 3) {
         magnitude_pixel(src[j], dst, scale);
@@ -262,14 +332,14 @@ void phase_run(const Complex* src, std::uint8_t* dst, std::int32_t n, bool recom
 // Both panels of n samples, the magnitude from m and the phase from p, group
 // by group: one look at each group's parts serves both.
 void magnitude_and_phase_run(const Complex* src, std::uint8_t* m, std::uint8_t* p, std::int32_t n,
-                             float scale, bool recompute_all) {
+                             float scale, bool roots_are_abs, bool recompute_all) {
     const DF df;
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
     std::int32_t j = 0;
     for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup) {
         const bool zero = zero_group(src + j);
-        magnitude_group(src + j, m + 3 * j, vscale, v255, zero);
+        magnitude_group(src + j, m + 3 * j, vscale, v255, zero, roots_are_abs);
         phase_group(src + j, p + 3 * j, zero && !recompute_all, recompute_all);
     }
     for (; j < n; ++j) {
@@ -283,11 +353,14 @@ void DrawMagnitude(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x
     if (grid.size() == 0) {
         return;
     }
-    const float max = largest_magnitude(grid);
+    const Largest largest = largest_magnitude(grid);
+    const float max = largest.magnitude;
     const float scale = max > 0.0f ? gain / max : 1.0f;
+    const bool roots_are_abs = largest.roots_are_abs;
     panel_pixels::draw_rows(grid, canvas, x, shifted,
-                            [scale](const Complex* src, std::uint8_t* dst, std::int32_t n) {
-                                magnitude_run(src, dst, n, scale);
+                            [scale, roots_are_abs](const Complex* src, std::uint8_t* dst,
+                                                   std::int32_t n) {
+                                magnitude_run(src, dst, n, scale, roots_are_abs);
                             });
     pen = panel_pixels::magnitude_pen(grid, shifted, scale);
 }
@@ -308,13 +381,16 @@ void DrawMagnitudeAndPhase(const ComplexGrid& grid, RgbColor& pen, Canvas& canva
     if (grid.size() == 0) {
         return;
     }
-    const float max = largest_magnitude(grid);
+    const Largest largest = largest_magnitude(grid);
+    const float max = largest.magnitude;
     const float scale = max > 0.0f ? gain / max : 1.0f;
-    panel_pixels::draw_rows_of_both(grid, canvas, x_magnitude, x_phase,
-                                    [scale, recompute_all](const Complex* src, std::uint8_t* m,
-                                                           std::uint8_t* p, std::int32_t n) {
-                                        magnitude_and_phase_run(src, m, p, n, scale, recompute_all);
-                                    });
+    const bool roots_are_abs = largest.roots_are_abs;
+    panel_pixels::draw_rows_of_both(
+        grid, canvas, x_magnitude, x_phase,
+        [scale, roots_are_abs, recompute_all](const Complex* src, std::uint8_t* m, std::uint8_t* p,
+                                              std::int32_t n) {
+            magnitude_and_phase_run(src, m, p, n, scale, roots_are_abs, recompute_all);
+        });
     // The phase panel is drawn last: its last pixel leaves the pen.
     pen = panel_pixels::phase_pen(grid);
 }

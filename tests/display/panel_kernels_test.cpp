@@ -227,6 +227,64 @@ TEST(PanelKernels, FiniteGridsWithoutSpecials) {
     expect_panels_match(grid, "uniform with NaN parts");
 }
 
+TEST(PanelKernels, RootOfARoundedSquare) {
+    // The magnitude panel takes |re| for the root of re * re when that
+    // square is a normal float. Scaling x by 2^e scales its square by 4^e
+    // and the root by 2^e, all exactly while the square stays normal, so the
+    // significands of [1, 2) stand for every such x.
+    int wrong = 0;
+    for (float x = 1.0f; x < 2.0f; x = std::nextafter(x, 2.0f)) {
+        const float square = x * x;
+        wrong += std::sqrt(square) != x;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The ends: 2^-63 squares to the smallest normal float, the largest
+    // float whose square is finite to a normal one; below and above, the
+    // root of the square is something else.
+    const float smallest = 0x1p-63f;
+    EXPECT_EQ(std::sqrt(smallest * smallest), smallest);
+    const float below = 0x1.8p-75f;
+    EXPECT_NE(std::sqrt(below * below), below);
+    const float largest = 0x1.fffffep63f;
+    EXPECT_EQ(std::sqrt(largest * largest), largest);
+    EXPECT_NE(std::sqrt(0x1p64f * 0x1p64f), 0x1p64f);
+}
+
+TEST(PanelKernels, RealGridsAndWhatSpoilsThem) {
+    // Real grids, as every test's input is: the magnitude is |re| and the
+    // panels draw it without a root, once the pass for the largest magnitude
+    // has seen that every sample allows it. One sample that does not (an
+    // imaginary part that counts, or a real part whose square underflows,
+    // which gain 1e30 makes visible) must send the whole grid the long way,
+    // wherever it lies: the first block of the pass, the next, the single
+    // vectors and the scalar samples at the end. 41 x 52 leaves a few of
+    // those on every target.
+    std::mt19937 random(23u);
+    std::uniform_real_distribution<float> value(0.5f, 1.0f);
+    ComplexGrid grid(41, 52);
+    const auto fill = [&] {
+        for (std::int64_t k = 0; k < grid.size(); ++k) {
+            // Imaginary parts of either sign of zero, or so small that
+            // their squares vanish into the real part's.
+            const float im = k % 7 == 0 ? 1e-30f : 0.0f;
+            grid.samples[k] = {k % 5 == 0 ? 0.0f : value(random), random() % 2 ? im : -im};
+        }
+    };
+    fill();
+    expect_panels_match(grid, "real");
+    const std::int64_t count = grid.size();
+    for (std::int64_t at : {std::int64_t{0}, std::int64_t{2047}, std::int64_t{2048}, count - 5,
+                            count - 1}) {
+        for (Complex spoiler : {Complex{0.5f, 0.1f}, Complex{1e-30f, 0.0f}}) {
+            fill();
+            grid.samples[at] = spoiler;
+            expect_panels_match(grid, "real but " + std::to_string(spoiler.re) + " + " +
+                                          std::to_string(spoiler.im) + "i at " +
+                                          std::to_string(at));
+        }
+    }
+}
+
 TEST(PanelKernels, AnglesOnTheEdgesOfGreyLevels) {
     // For every level edge of the phase scale (v = (a * 0.15915494f) * 255
     // crossing an integer), samples whose angles lie within a few float
