@@ -357,11 +357,11 @@ void DrawMagnitude(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x
     const float max = largest.magnitude;
     const float scale = max > 0.0f ? gain / max : 1.0f;
     const bool roots_are_abs = largest.roots_are_abs;
-    panel_pixels::draw_rows(grid, canvas, x, shifted,
-                            [scale, roots_are_abs](const Complex* src, std::uint8_t* dst,
-                                                   std::int32_t n) {
-                                magnitude_run(src, dst, n, scale, roots_are_abs);
-                            });
+    panel_pixels::draw_rows(
+        grid, canvas, x, shifted,
+        [scale, roots_are_abs](const Complex* src, std::uint8_t* dst, std::int32_t n) {
+            magnitude_run(src, dst, n, scale, roots_are_abs);
+        });
     pen = panel_pixels::magnitude_pen(grid, shifted, scale);
 }
 
