@@ -19,10 +19,10 @@ void transform_2d_portable(ComplexGrid& grid);
 
 // One row, then runs of rows for the columns, in the SIMD lanes of the
 // target that dispatch runs now (base/simd_targets.hpp); the row outputs
-// are kept in `scratch`. Sides from 64 to 1024 run the kernel; other sides
-// fall back to transform_2d_portable. With `source` (width x height samples,
-// not overlapping the grid's arrays) the rows are read from there instead of
-// from `samples`, which then holds the row outputs itself: the grid ends as
-// if `source` had been copied in first. Allocates nothing once `scratch` and
-// `plan` exist.
+// are kept in `samples` itself (the kernel leaves `scratch` untouched).
+// Sides from 64 to 1024 run the kernel; other sides fall back to
+// transform_2d_portable. With `source` (width x height samples, not
+// overlapping the grid's arrays) the rows are read from there instead of
+// from `samples`: the grid ends as if `source` had been copied in first.
+// Allocates nothing once `scratch` and `plan` exist.
 void transform_2d_lanes(ComplexGrid& grid, const Complex* source = nullptr);
