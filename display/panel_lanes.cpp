@@ -261,8 +261,9 @@ HWY_NOINLINE VI recompute_greys(const Complex* p, VI grey, hn::Mask<DI> sure) {
     return hn::Load(di, lanes);
 }
 
-// The phase greys of p[0 .. kLanes - 1], in order: in every lane the grey
-// that the plain definition (double atan2, rounded to float, scaled,
+// The greys of the angles a bound below the estimates `angle` of the parts
+// re, im, to `below`, and the lanes where they are sure: where the grey is
+// the one the plain definition (double atan2, rounded to float, scaled,
 // truncated) gives.
 //
 // The guard: the plain angle lies within phase_angle::kBound of the estimate
@@ -272,21 +273,36 @@ HWY_NOINLINE VI recompute_greys(const Complex* p, VI grey, hn::Mask<DI> sure) {
 // the same grey, every angle between them does, the plain one included. A
 // grey level spans 0.0246 of angle, so about one sample in 6000 fails; those
 // lanes, and lanes with an infinite or NaN part, take the scalar function.
-HWY_INLINE VI phase_greys(const Complex* p, bool recompute_all) {
+HWY_INLINE hn::Mask<DI> sure_greys(VF re, VF im, VF angle, VI& below) {
+    const DF df;
+    const DI di;
+    const auto largest = hn::Set(df, hwy::HighestValue<float>());
+    const auto finite = hn::And(hn::Le(hn::Abs(re), largest), hn::Le(hn::Abs(im), largest));
+    const VF bound = hn::Set(df, phase_angle::kBound);
+    below = angle_greys(hn::Sub(angle, bound));
+    const VI above = angle_greys(hn::Add(angle, bound));
+    return hn::And(hn::Eq(below, above), hn::RebindMask(di, finite));
+}
+
+// The phase greys of p[0 .. kLanes - 1] on their own, the unsure lanes (or
+// with `recompute_all` every lane) from the scalar function.
+HWY_INLINE VI checked_phase_greys(const Complex* p, bool recompute_all) {
     const DF df;
     const DI di;
     const Parts s = load_parts(p);
-    const auto largest = hn::Set(df, hwy::HighestValue<float>());
-    const auto finite = hn::And(hn::Le(hn::Abs(s.re), largest), hn::Le(hn::Abs(s.im), largest));
     const VF angle = phase_angle::HWY_NAMESPACE::estimate(df, s.re, s.im);
-    const VF bound = hn::Set(df, phase_angle::kBound);
-    const VI below = angle_greys(hn::Sub(angle, bound));
-    const VI above = angle_greys(hn::Add(angle, bound));
-    const auto sure = hn::And(hn::Eq(below, above), hn::RebindMask(di, finite));
+    VI below;
+    const auto sure = sure_greys(s.re, s.im, angle, below);
     if (!recompute_all && hn::AllTrue(di, sure)) {
         return below;
     }
     return recompute_greys(p, below, recompute_all ? hn::FirstN(di, 0) : sure);
+}
+
+// The same out of line, for a group of several vectors with an unsure
+// lane, which is rare.
+HWY_NOINLINE VI checked_phase_greys_apart(const Complex* p, bool recompute_all) {
+    return checked_phase_greys(p, recompute_all);
 }
 
 // The phase greys of p[0 .. kLanes - 1] when every part is a zero: atan2
@@ -301,6 +317,42 @@ HWY_INLINE VI zero_phase_greys(const Complex* p) {
     return angle_greys(angle);
 }
 
+// The phase greys of the kGroup samples at src, each from the estimate or,
+// where that is unsure, from the scalar function. A group of one vector
+// (AVX3) takes it alone; several run side by side, each step of the
+// estimate on every vector before the next, with one branch for the group:
+// the estimate is one long chain of dependent operations, and one chain at
+// a time keeps the core waiting.
+HWY_INLINE void phase_greys_of_group(const Complex* src, VI (&grey)[kVectorsPerGroup],
+                                     bool recompute_all) {
+    if constexpr (kVectorsPerGroup == 1) {
+        grey[0] = checked_phase_greys(src, recompute_all);
+    } else {
+        const DI di;
+        VF re[kVectorsPerGroup];
+        VF im[kVectorsPerGroup];
+        VF angle[kVectorsPerGroup];
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+            const Parts s = load_parts(src + i * kLanes);
+            re[i] = s.re;
+            im[i] = s.im;
+        }
+        phase_angle::HWY_NAMESPACE::estimate_n<kVectorsPerGroup>(DF(), re, im, angle);
+        auto sure = hn::FirstN(di, kLanes);
+#pragma GCC unroll 16
+        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+            sure = hn::And(sure, sure_greys(re[i], im[i], angle[i], grey[i]));
+        }
+        if (recompute_all || !hn::AllTrue(di, sure)) {
+#pragma GCC unroll 16
+            for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+                grey[i] = checked_phase_greys_apart(src + i * kLanes, recompute_all);
+            }
+        }
+    }
+}
+
 // The phase greys of the kGroup samples at src, to dst; from the signs
 // alone when `zero` says every part is a zero.
 HWY_INLINE void phase_group(const Complex* src, std::uint8_t* dst, bool zero, bool recompute_all) {
@@ -311,10 +363,7 @@ HWY_INLINE void phase_group(const Complex* src, std::uint8_t* dst, bool zero, bo
             grey[i] = zero_phase_greys(src + i * kLanes);
         }
     } else {
-#pragma GCC unroll 16
-        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
-            grey[i] = phase_greys(src + i * kLanes, recompute_all);
-        }
+        phase_greys_of_group(src, grey, recompute_all);
     }
     panel_target_ops::HWY_NAMESPACE::store_greys<kVectorsPerGroup>(dst, grey);
 }
