@@ -30,8 +30,7 @@
 //
 // The rows' outputs go to `samples` itself, in the order the rows are
 // taken (bit reversed), which is the order the column transform wants: work
-// row p
-// holds the outputs of row rev(p) as n / W slots, slot b being columns
+// row p holds the outputs of row rev(p) as n / W slots, slot b being columns
 // W b .. W b + W - 1 (in lane_column order). A column stage then pairs whole
 // work rows, slot by slot, with one broadcast twiddle per pair, and every
 // pass walks a few rows from start to end, which the prefetchers follow.
@@ -65,8 +64,8 @@ namespace fft_lanes {
 // Smallest side: every target fits a W x W transpose in a row (W <= 8 below
 // 256) and its first passes in the chunks.
 constexpr std::uint32_t kMinSide = 64;
-// Largest side: the row work array, the per-lane twiddles and (on SSE4 and
-// SSSE3) the spread stage tables live on the stack (16 to 48 KiB).
+// Largest side: the two row work arrays, the per-lane twiddles and (on SSE4
+// and SSSE3) the spread stage tables live on the stack (24 to 56 KiB).
 constexpr std::uint32_t kMaxSide = 1024;
 
 // Twiddle tables: the entries of stage s (half h = 2^s) start at h - 1.
@@ -488,7 +487,8 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     constexpr std::size_t kSlot = 2 * kW;
     const std::uint32_t n = plan.n;
     const std::uint32_t count = n / static_cast<std::uint32_t>(kW);
-    // n / W slots of chunks, 8 KiB at the largest side, and the per-lane
+    // Two rows of n / W slots of chunks (two rows that trade places are
+    // both in flight), 8 KiB each at the largest side, and the per-lane
     // twiddles: on the stack, so that the transform allocates nothing.
     alignas(64) float chunks[2 * kMaxSide];
     alignas(64) float other[2 * kMaxSide];
@@ -542,11 +542,8 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     const std::size_t row_floats = 2 * std::size_t{n};
     for (std::uint32_t p = 0; p < n; ++p) {
         const std::uint32_t q = t.reversed[p];
-        if (rows != samples) {
+        if (rows != samples || q == p) {
             row_chunks(d, rows + row_floats * q, chunks, t);
-            row_out(d, chunks, work + row_floats * p, t);
-        } else if (q == p) {
-            row_chunks(d, rows + row_floats * p, chunks, t);
             row_out(d, chunks, work + row_floats * p, t);
         } else if (q > p) {
             row_chunks(d, rows + row_floats * q, chunks, t);
