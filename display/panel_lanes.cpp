@@ -65,89 +65,147 @@ HWY_INLINE VF square_sums(Parts s) {
     return hn::Add(hn::Mul(s.re, s.re), hn::Mul(s.im, s.im));
 }
 
-// The root of a square sum s = re * re + im * im is |re| when s equals the
-// rounded square of re and that square is a normal float, or re is a zero:
-// in binary floating point the correctly rounded root of a correctly
-// rounded square gives the number back unless the square underflows or
-// overflows (PanelKernels.RootOfARoundedSquare walks every significand).
-// Every test's working grid is real, so the input panel can be drawn
-// without a root, which is what a magnitude panel otherwise waits for: a
-// root instruction takes several cycles, at any vector width.
-HWY_INLINE hn::Mask<DF> root_is_abs(VF re, VF square, VF sum) {
-    const DF df;
-    const auto normal = hn::And(hn::Ge(square, hn::Set(df, 0x1p-126f)),
-                                hn::Le(square, hn::Set(df, hwy::HighestValue<float>())));
-    return hn::And(hn::Eq(sum, square), hn::Or(normal, hn::Eq(re, hn::Zero(df))));
-}
-
-inline bool root_is_abs(const Complex& sample) {
-    const float square = sample.re * sample.re;
-    const float sum = square + sample.im * sample.im;
-    const bool normal = square >= 0x1p-126f && square <= hwy::HighestValue<float>();
-    return sum == square && (normal || sample.re == 0.0f);
-}
-
-// The largest magnitude of a grid, and whether root_is_abs holds for every
-// sample.
+// The largest magnitude of a grid, and whether the root of every sample's
+// square sum is |re|, so that the panel can be drawn from |re| alone.
 struct Largest {
     float magnitude;
     bool roots_are_abs;
 };
 
+// Every test's working grid is real, and a magnitude panel otherwise waits
+// for a root instruction, which takes several cycles at any vector width.
+// The root of re * re + im * im is |re| when im is +0 or -0 (the sum is then
+// the rounded square itself) and |re| is 0 or lies in [2^-63, 2^63): the
+// exact square then lies in [2^-126, 2^126), so the rounded one is a normal
+// float, and in binary floating point the correctly rounded root of a
+// correctly rounded normal square gives the number back
+// (PanelKernels.RootOfARoundedSquare walks every significand). On such a
+// grid the largest magnitude is the largest |re| too, as the rounded square
+// never decreases as |re| grows. All of it shows in the bits of the parts,
+// read as they lie: the largest |part| per lane (NaN and infinities lie
+// above every finite float there) and the smallest |part| - 1 as unsigned
+// (0 wraps to the top, so it never counts as small).
+constexpr std::uint32_t kLowestRootBits = 0x20000000u;   // 2^-63
+constexpr std::uint32_t kHighestRootBits = 0x5effffffu;  // the float below 2^63
+
+inline float bits_to_float(std::uint32_t bits) {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
+inline bool part_bits_allow_abs_root(const Complex& sample) {
+    std::uint32_t re;
+    std::uint32_t im;
+    std::memcpy(&re, &sample.re, sizeof re);
+    std::memcpy(&im, &sample.im, sizeof im);
+    re &= 0x7fffffffu;
+    return (im & 0x7fffffffu) == 0 &&
+           (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
+}
+
+// The pass for a real grid, block by block from the end (a grid just
+// written from start to end has its end in the cache, and the drawing pass
+// that follows from the start then finds the start there). It stops at the
+// first block that holds a sample whose root may not be |re|, which a
+// spectrum does early: `rest` is then the number of samples before that
+// block's end, which the pass has not vouched for; else 0. Returns the
+// largest |re| of the samples after those, or -1 if there are none. Two
+// vectors a step, each with maxima and minima of its own: in a vector of an
+// even number of lanes, even lanes hold real parts and odd lanes imaginary
+// ones; on the scalar target the first vector holds re, the second im.
+float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
+    const DI di;
+    const hn::RebindToUnsigned<DI> du;
+    using VU = hn::Vec<decltype(du)>;
+    const std::int64_t count = grid.size();
+    const std::int32_t* parts = reinterpret_cast<const std::int32_t*>(&grid.samples[0].re);
+    constexpr std::int64_t kStep = 2 * kLanes;  // floats, a whole number of samples
+    const std::int64_t steps_end = 2 * count - 2 * count % kStep;
+    std::uint32_t highest_re = 0;
+    for (std::int64_t s = steps_end / 2; s < count; ++s) {
+        if (!part_bits_allow_abs_root(grid.samples[s])) {
+            rest = count;
+            return -1.0f;
+        }
+        std::uint32_t re;
+        std::memcpy(&re, &grid.samples[s].re, sizeof re);
+        re &= 0x7fffffffu;
+        highest_re = re > highest_re ? re : highest_re;
+    }
+    const VI abs_mask = hn::Set(di, 0x7fffffff);
+    const VI one = hn::Set(di, 1);
+    VI highest[2] = {hn::Zero(di), hn::Zero(di)};
+    VU lowest_less_one[2] = {hn::Set(du, 0xffffffffu), hn::Set(du, 0xffffffffu)};
+    alignas(64) std::int32_t high[kStep];
+    alignas(64) std::uint32_t low[kStep];
+    constexpr std::int64_t kBlock = 4096;  // floats
+    for (std::int64_t k = steps_end; k > 0;) {
+        const std::int64_t block_end = k;
+        const std::int64_t start = k > kBlock ? k - kBlock : 0;
+        while (k > start) {
+            k -= kStep;
+#pragma GCC unroll 2
+            for (std::size_t v = 0; v < 2; ++v) {
+                const VI bits = hn::And(hn::LoadU(di, parts + k + v * kLanes), abs_mask);
+                highest[v] = hn::Max(highest[v], bits);
+                lowest_less_one[v] =
+                    hn::Min(lowest_less_one[v], hn::BitCast(du, hn::Sub(bits, one)));
+            }
+        }
+        for (std::size_t v = 0; v < 2; ++v) {
+            hn::Store(highest[v], di, high + v * kLanes);
+            hn::Store(lowest_less_one[v], du, low + v * kLanes);
+        }
+        std::uint32_t block_highest = highest_re;
+        for (std::int64_t l = 0; l < kStep; ++l) {
+            const auto h = static_cast<std::uint32_t>(high[l]);
+            if (l % 2 == 1 ? h != 0 : h > kHighestRootBits || low[l] < kLowestRootBits - 1) {
+                rest = block_end / 2;
+                return block_end == steps_end && steps_end / 2 == count ? -1.0f
+                                                                        : bits_to_float(highest_re);
+            }
+            block_highest = h > block_highest ? h : block_highest;
+        }
+        highest_re = block_highest;
+    }
+    rest = 0;
+    return count == 0 ? -1.0f : bits_to_float(highest_re);
+}
+
 // One step of the pass for the largest magnitude: the square sums of the
-// 4 kLanes samples at p into the four maxima, and with kCheck root_is_abs
-// into `abs_roots`.
-template <bool kCheck>
-HWY_INLINE void largest_step(const Complex* p, VF (&lanes)[4], hn::Mask<DF>& abs_roots) {
+// 4 kLanes samples at p into the four maxima.
+HWY_INLINE void largest_step(const Complex* p, VF (&lanes)[4]) {
 #pragma GCC unroll 4
     for (std::size_t a = 0; a < 4; ++a) {
-        const Parts s = load_parts(p + a * kLanes);
-        const VF square = hn::Mul(s.re, s.re);
-        const VF sums = hn::Add(square, hn::Mul(s.im, s.im));
-        lanes[a] = larger(sums, lanes[a]);
-        if constexpr (kCheck) {
-            abs_roots = hn::And(abs_roots, root_is_abs(s.re, square, sums));
-        }
+        lanes[a] = larger(square_sums(load_parts(p + a * kLanes)), lanes[a]);
     }
 }
 
 Largest largest_magnitude(const ComplexGrid& grid) {
-    const DF df;
-    const std::int64_t count = grid.size();
-    // The largest square sum, then one root: the root never decreases as its
-    // argument grows, so the root of the largest sum is the largest root.
-    // Lane by lane the scalar rule `s > max ? s : max` (larger), so NaN
+    std::int64_t count;
+    const float largest_re = largest_abs_re_from_end(grid, count);
+    if (count == 0) {
+        return {largest_re, true};
+    }
+    // The samples before `count` the long way. The largest square sum, then
+    // one root: the root never decreases as its argument grows, so the root
+    // of the largest sum is the largest root. Lane by lane the scalar rule `s > max ? s : max` (larger), so NaN
     // never enters; the lanes' maxima are then combined by the same rule
     // (the largest of a set of non-NaN floats does not depend on the order).
     // Four maxima side by side, so that no one chain of dependent steps
     // sets the pace.
+    const DF df;
     VF lanes[4] = {hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f)};
-    auto abs_roots = hn::FirstN(df, kLanes);
     const auto step = static_cast<std::int64_t>(kLanes);
     const std::int64_t steps_end = count - count % (4 * step);
     std::int64_t k = 0;
-    // root_is_abs is checked a block at a time, as long as it holds: a
-    // spectrum fails in its first block, and pays for that one only.
-    constexpr std::int64_t kBlock = 2048;
-    bool roots_are_abs = true;
-    while (roots_are_abs && k < steps_end) {
-        const std::int64_t end = steps_end - k > kBlock ? k + kBlock : steps_end;
-        for (; k < end; k += 4 * step) {
-            largest_step<true>(grid.samples + k, lanes, abs_roots);
-        }
-        roots_are_abs = hn::AllTrue(df, abs_roots);
-    }
     for (; k < steps_end; k += 4 * step) {
-        largest_step<false>(grid.samples + k, lanes, abs_roots);
+        largest_step(grid.samples + k, lanes);
     }
     for (; k + step <= count; k += step) {
-        const Parts s = load_parts(grid.samples + k);
-        const VF square = hn::Mul(s.re, s.re);
-        const VF sums = hn::Add(square, hn::Mul(s.im, s.im));
-        lanes[0] = larger(sums, lanes[0]);
-        abs_roots = hn::And(abs_roots, root_is_abs(s.re, square, sums));
+        lanes[0] = larger(square_sums(load_parts(grid.samples + k)), lanes[0]);
     }
-    roots_are_abs = roots_are_abs && hn::AllTrue(df, abs_roots);
     alignas(64) float lane_max[4 * kLanes];
     for (int a = 0; a < 4; ++a) {
         hn::Store(lanes[a], df, lane_max + a * kLanes);
@@ -161,21 +219,23 @@ Largest largest_magnitude(const ComplexGrid& grid) {
     // Sums are never negative, so -1 means no sample (or only NaN) so far,
     // which is also the scalar loop's starting value.
     float max = max_sum < 0.0f ? -1.0f : hn::GetLane(hn::Sqrt(hn::Set(df, max_sum)));
+    // The samples after them are all |re|, their largest largest_re.
+    if (largest_re > max) {
+        max = largest_re;
+    }
     for (; k < count; ++k) {
         const float m = panel_pixels::magnitude(grid.samples[k]);
         if (m > max) {
             max = m;
         }
-        roots_are_abs = roots_are_abs && root_is_abs(grid.samples[k]);
     }
-    return {max, roots_are_abs};
+    return {max, false};
 }
 
-// True when every part of the kGroup samples at p is +0 or -0. Four of the
-// ten tests have spectra, and three more have inputs, that are nearly all
-// exact zeros, where the panels' arithmetic would only work out what is
-// known.
-// The parts are read as they lie, interleaved: only their bits matter.
+// True when every part of the kGroup samples at p is +0 or -0, where the
+// panels' arithmetic would only work out what is known (the phase then
+// follows from the signs alone). The parts are read as they lie,
+// interleaved: only their bits matter.
 HWY_INLINE bool zero_group(const Complex* p) {
     const DF df;
     const DI di;
@@ -190,28 +250,46 @@ HWY_INLINE bool zero_group(const Complex* p) {
     return hn::AllTrue(di, hn::Eq(hn::ShiftLeft<1>(bits), hn::Zero(di)));
 }
 
-// The magnitude greys of the kGroup samples at src, to dst. Zero parts have
-// magnitude 0, and 0 times any scale is 0 or (for an infinite scale) NaN:
-// grey 0 either way.
+// The magnitude greys of the kGroup samples at src, to dst: from |re| with
+// kAbs (its own root, see largest_of_real_grid), else from the root of the
+// square sums. A magnitude of 0 times any scale is 0 or (for an infinite
+// scale) NaN: grey 0 either way, so a group known to be zero (`zero`), or
+// with kLookForZeros found to be, is stored as zeros without the rest. Four
+// of the ten tests have spectra, and three more have inputs, that are nearly
+// all exact zeros.
+template <bool kAbs, bool kLookForZeros>
 HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale, VF v255,
-                                bool zero, bool roots_are_abs) {
+                                bool zero) {
+    const DF df;
     if (zero) {
         std::memset(dst, 0, 3 * kGroup);
         return;
     }
+    // |re|, or the square sums whose roots are the magnitudes.
+    VF m[kVectorsPerGroup];
+#pragma GCC unroll 16
+    for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+        const Parts s = load_parts(src + i * kLanes);
+        m[i] = kAbs ? hn::Abs(s.re) : square_sums(s);
+    }
+    if constexpr (kLookForZeros) {
+        // Neither |re| nor a square sum has its sign bit set, so their bits
+        // are all clear exactly when they are all +0.
+        VF any = m[0];
+#pragma GCC unroll 16
+        for (std::size_t i = 1; i < kVectorsPerGroup; ++i) {
+            any = hn::Or(any, m[i]);
+        }
+        if (hn::AllTrue(df, hn::Eq(any, hn::Zero(df)))) {
+            std::memset(dst, 0, 3 * kGroup);
+            return;
+        }
+    }
     VI grey[kVectorsPerGroup];
-    if (roots_are_abs) {
 #pragma GCC unroll 16
-        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
-            const VF m = hn::Abs(load_parts(src + i * kLanes).re);
-            grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
-        }
-    } else {
-#pragma GCC unroll 16
-        for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
-            const VF m = hn::Sqrt(square_sums(load_parts(src + i * kLanes)));
-            grey[i] = greys(hn::Mul(hn::Mul(m, vscale), v255));
-        }
+    for (std::size_t i = 0; i < kVectorsPerGroup; ++i) {
+        const VF magnitude = kAbs ? m[i] : hn::Sqrt(m[i]);
+        grey[i] = greys(hn::Mul(hn::Mul(magnitude, vscale), v255));
     }
     panel_target_ops::HWY_NAMESPACE::store_greys<kVectorsPerGroup>(dst, grey);
 }
@@ -228,8 +306,16 @@ void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float 
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
     std::int32_t j = 0;
-    for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup, dst += 3 * kGroup) {
-        magnitude_group(src + j, dst, vscale, v255, zero_group(src + j), roots_are_abs);
+    const std::int32_t groups_end = n - n % static_cast<std::int32_t>(kGroup);
+    // One loop for each way to the magnitude, so that no group branches on it.
+    if (roots_are_abs) {
+        for (; j < groups_end; j += kGroup, dst += 3 * kGroup) {
+            magnitude_group<true, true>(src + j, dst, vscale, v255, false);
+        }
+    } else {
+        for (; j < groups_end; j += kGroup, dst += 3 * kGroup) {
+            magnitude_group<false, true>(src + j, dst, vscale, v255, false);
+        }
     }
     for (; j < n; ++j, dst += 3) {
         magnitude_pixel(src[j], dst, scale);
@@ -388,7 +474,11 @@ void magnitude_and_phase_run(const Complex* src, std::uint8_t* m, std::uint8_t* 
     std::int32_t j = 0;
     for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup) {
         const bool zero = zero_group(src + j);
-        magnitude_group(src + j, m + 3 * j, vscale, v255, zero, roots_are_abs);
+        if (roots_are_abs) {
+            magnitude_group<true, false>(src + j, m + 3 * j, vscale, v255, zero);
+        } else {
+            magnitude_group<false, false>(src + j, m + 3 * j, vscale, v255, zero);
+        }
         phase_group(src + j, p + 3 * j, zero && !recompute_all, recompute_all);
     }
     for (; j < n; ++j) {

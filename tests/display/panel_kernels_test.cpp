@@ -253,35 +253,41 @@ TEST(PanelKernels, RootOfARoundedSquare) {
 TEST(PanelKernels, RealGridsAndWhatSpoilsThem) {
     // Real grids, as every test's input is: the magnitude is |re| and the
     // panels draw it without a root, once the pass for the largest magnitude
-    // has seen that every sample allows it. One sample that does not (an
-    // imaginary part that counts, or a real part whose square underflows,
-    // which gain 1e30 makes visible) must send the whole grid the long way,
-    // wherever it lies: the first block of the pass, the next, the single
-    // vectors and the scalar samples at the end. 41 x 52 leaves a few of
-    // those on every target.
+    // has seen that every sample allows it. That pass goes block by block
+    // from the end, and the first block with a sample that does not allow it
+    // sends the samples before that block's end the long way, while the
+    // largest of those after it still counts. A spoiler: an imaginary part
+    // that is not a zero (even one whose square vanishes), a real part whose
+    // square underflows (which gain 1e30 makes visible) or overflows, NaN.
+    // It may lie in the last block the pass reads, the first, the samples it
+    // reads one at a time at the end, or on a block's edge. 41 x 52 leaves
+    // a few of each on every target.
     std::mt19937 random(23u);
     std::uniform_real_distribution<float> value(0.5f, 1.0f);
     ComplexGrid grid(41, 52);
     const auto fill = [&] {
         for (std::int64_t k = 0; k < grid.size(); ++k) {
-            // Imaginary parts of either sign of zero, or so small that
-            // their squares vanish into the real part's.
-            const float im = k % 7 == 0 ? 1e-30f : 0.0f;
-            grid.samples[k] = {k % 5 == 0 ? 0.0f : value(random), random() % 2 ? im : -im};
+            grid.samples[k] = {k % 5 == 0 ? 0.0f : value(random), random() % 2 ? 0.0f : -0.0f};
         }
     };
     fill();
     expect_panels_match(grid, "real");
     const std::int64_t count = grid.size();
-    for (std::int64_t at : {std::int64_t{0}, std::int64_t{2047}, std::int64_t{2048}, count - 5,
-                            count - 1}) {
-        for (Complex spoiler : {Complex{0.5f, 0.1f}, Complex{1e-30f, 0.0f}}) {
-            fill();
-            grid.samples[at] = spoiler;
-            expect_panels_match(grid, "real but " + std::to_string(spoiler.re) + " + " +
-                                          std::to_string(spoiler.im) + "i at " +
-                                          std::to_string(at));
-        }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const auto spoil = [&](std::int64_t at, Complex spoiler) {
+        fill();
+        grid.samples[at] = spoiler;
+        expect_panels_match(grid, "real but " + std::to_string(spoiler.re) + " + " +
+                                      std::to_string(spoiler.im) + "i at " + std::to_string(at));
+    };
+    for (std::int64_t at : {std::int64_t{0}, std::int64_t{79}, std::int64_t{84}, std::int64_t{2047},
+                            std::int64_t{2048}, count - 5, count - 1}) {
+        spoil(at, {0.5f, 0.1f});
+    }
+    for (Complex spoiler : {Complex{0.5f, 1e-30f}, Complex{1e-30f, 0.0f}, Complex{0x1p64f, 0.0f},
+                            Complex{nan, 0.0f}}) {
+        spoil(0, spoiler);
+        spoil(count - 1, spoiler);
     }
 }
 
