@@ -69,8 +69,17 @@ void compose_frame(AppState& app) {
         app.show_magnitude = !app.show_magnitude;
     }
 
+    // Black everywhere but on the panels, each of which this frame draws
+    // over whole when its grid is a panel's size (a clear of the whole
+    // canvas wrote 60 % of it twice).
     Canvas& canvas = app.canvas;
-    std::memset(canvas.pixels, 0, static_cast<std::size_t>(canvas.width) * canvas.height * 3);
+    const bool panels_whole = app.working.width == kPanelSide &&
+                              app.working.height == kPanelSide &&
+                              app.transformed.width == kPanelSide &&
+                              app.transformed.height == kPanelSide;
+    const int panels[] = {kInputPanelX, kMagnitudePanelX, kPhasePanelX};
+    const int panel_count = !panels_whole ? 0 : app.condensed ? 2 : 3;
+    clear_canvas_around_panels(canvas, panels, panel_count);
 
     // The help line in the tint the last frame left (see AppState::help_tint).
     set_tint(app.font, app.help_tint);

@@ -1,6 +1,7 @@
 #include "display/canvas.hpp"
 
 #include <cassert>
+#include <cstring>
 
 #include "base/frame_buffer.hpp"
 
@@ -38,4 +39,22 @@ void draw_panel_frame(Canvas& canvas, int x, const RgbColor& colour) {
         put_colour(canvas, x, kTop + k, colour);
         put_colour(canvas, x + kLast, kTop + k, colour);
     }
+}
+
+void clear_canvas_around_panels(Canvas& canvas, const int* panel_x, int count) {
+    const std::size_t row_bytes = 3 * static_cast<std::size_t>(canvas.width);
+    std::memset(canvas.pixels, 0, row_bytes * kPanelTop);
+    for (int y = kPanelTop; y < kPanelTop + kPanelSide; ++y) {
+        int x = 0;
+        for (int k = 0; k < count; ++k) {
+            assert(panel_x[k] >= x && panel_x[k] + kPanelSide <= canvas.width);
+            std::memset(canvas.pixels + pixel_offset(canvas, x, y), 0,
+                        3 * static_cast<std::size_t>(panel_x[k] - x));
+            x = panel_x[k] + kPanelSide;
+        }
+        std::memset(canvas.pixels + pixel_offset(canvas, x, y), 0,
+                    3 * static_cast<std::size_t>(canvas.width - x));
+    }
+    std::memset(canvas.pixels + pixel_offset(canvas, 0, kPanelTop + kPanelSide), 0,
+                row_bytes * static_cast<std::size_t>(canvas.height - kPanelTop - kPanelSide));
 }

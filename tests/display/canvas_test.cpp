@@ -59,4 +59,29 @@ TEST(PanelFrame, SetsExactlyTheFourLines) {
     }
 }
 
+TEST(ClearAroundPanels, LeavesThePanelsAndBlackensTheRest) {
+    // Panels flush with either edge, two touching, and none at all.
+    struct Case {
+        int width;
+        std::vector<int> panels;
+    };
+    for (const Case& c : {Case{1100, {21, 555}}, Case{1640, {21, 555, 1089}},
+                          Case{1024, {0, 512}}, Case{600, {88}}, Case{600, {}}}) {
+        Canvas canvas = canvas_without_window(c.width);
+        clear_canvas_around_panels(canvas, c.panels.data(), static_cast<int>(c.panels.size()));
+        for (int y = 0; y < 800; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                bool on_panel = false;
+                for (int left : c.panels) {
+                    on_panel = on_panel || (x >= left && x < left + 512 && y >= 21 && y < 533);
+                }
+                const std::uint8_t* p = canvas.pixels + 3 * (y * c.width + x);
+                ASSERT_EQ(p[0], on_panel ? 50 : 0) << c.width << ": " << x << "," << y;
+                ASSERT_EQ(p[1], 0);
+                ASSERT_EQ(p[2], 0);
+            }
+        }
+    }
+}
+
 }  // namespace
