@@ -34,6 +34,18 @@ void TileSheet::draw_glyph(Canvas& canvas, int x, int y, std::uint8_t code) cons
         3 * (src_x + cell_width) > pitch) {
         return;
     }
+    // The columns that land on the canvas.
+    const int first = x < 0 ? -x : 0;
+    const int end = canvas.width - x < cell_width ? canvas.width - x : cell_width;
+    // A tint of 0 or 1 in every channel (every tint the program draws with)
+    // keeps each byte or clears it: byte * 1 is the byte and byte * 0 is
+    // zero, each exactly, so the truncation is the byte itself or 0.
+    const bool plain_tint = (tint[0] == 0.0f || tint[0] == 1.0f) &&
+                            (tint[1] == 0.0f || tint[1] == 1.0f) &&
+                            (tint[2] == 0.0f || tint[2] == 1.0f);
+    const std::uint8_t keep[3] = {static_cast<std::uint8_t>(tint[0] == 1.0f ? 255 : 0),
+                                  static_cast<std::uint8_t>(tint[1] == 1.0f ? 255 : 0),
+                                  static_cast<std::uint8_t>(tint[2] == 1.0f ? 255 : 0)};
     const std::uint8_t* base = pixels.data();
     for (int i = 0; i < cell_height; ++i) {
         // Text stands one row higher than y; the last canvas row is never written.
@@ -41,12 +53,9 @@ void TileSheet::draw_glyph(Canvas& canvas, int x, int y, std::uint8_t code) cons
         if (dy < 0 || dy > canvas.height - 2) {
             continue;
         }
-        const std::uint8_t* src = base + (src_y + i) * pitch + 3 * src_x;
-        for (int j = 0; j < cell_width; ++j, src += 3) {
-            const int dx = x + j;
-            if (dx < 0 || dx > canvas.width - 1) {
-                continue;
-            }
+        const std::uint8_t* src = base + (src_y + i) * pitch + 3 * (src_x + first);
+        std::uint8_t* dst = canvas.pixels + pixel_offset(canvas, x + first, dy);
+        for (int j = first; j < end; ++j, src += 3, dst += 3) {
             // BGR in memory, as SDL loads a 24-bit BMP.
             const std::uint8_t b = src[0];
             const std::uint8_t g = src[1];
@@ -54,10 +63,15 @@ void TileSheet::draw_glyph(Canvas& canvas, int x, int y, std::uint8_t code) cons
             if (key_enabled != 0 && r == key[0] && g == key[1] && b == key[2]) {
                 continue;
             }
-            std::uint8_t* dst = canvas.pixels + pixel_offset(canvas, dx, dy);
-            dst[0] = low_byte_of_trunc(static_cast<float>(r) * tint[0]);
-            dst[1] = low_byte_of_trunc(static_cast<float>(g) * tint[1]);
-            dst[2] = low_byte_of_trunc(static_cast<float>(b) * tint[2]);
+            if (plain_tint) {
+                dst[0] = r & keep[0];
+                dst[1] = g & keep[1];
+                dst[2] = b & keep[2];
+            } else {
+                dst[0] = low_byte_of_trunc(static_cast<float>(r) * tint[0]);
+                dst[1] = low_byte_of_trunc(static_cast<float>(g) * tint[1]);
+                dst[2] = low_byte_of_trunc(static_cast<float>(b) * tint[2]);
+            }
         }
     }
 }

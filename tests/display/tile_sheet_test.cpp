@@ -233,14 +233,17 @@ TEST(DrawGlyph, TintPerChannelTruncatesAndKeepsLowEightBits) {
         EXPECT_EQ(p[1], c.white.g) << c.tint[1];
         EXPECT_EQ(p[2], c.white.b) << c.tint[2];
     }
-    // The channels are not swapped: the sheet stores B, G, R; the canvas R, G, B.
-    Fixture f;
-    f.sheet.tint[0] = 1.0f;
-    f.sheet.tint[1] = 0.5f;
-    f.sheet.tint[2] = 0.25f;
-    f.sheet.draw_glyph(f.canvas, 3, 7, 37);
-    f.model_glyph(3, 7, 37);
-    f.expect_canvas_matches_model("tinted glyph");
+    // The channels are not swapped: the sheet stores B, G, R; the canvas R,
+    // G, B. Tints of only 0 and 1 (each byte kept or cleared) among them.
+    const float tints[][3] = {{1.0f, 0.5f, 0.25f}, {1.0f, 0.0f, 1.0f}, {0.0f, 1.0f, -0.0f}};
+    for (const auto& tint : tints) {
+        Fixture f;
+        std::memcpy(f.sheet.tint, tint, sizeof tint);
+        f.sheet.draw_glyph(f.canvas, 3, 7, 37);
+        f.model_glyph(3, 7, 37);
+        f.expect_canvas_matches_model("glyph tinted " + std::to_string(tint[0]) + ", " +
+                                      std::to_string(tint[1]) + ", " + std::to_string(tint[2]));
+    }
 }
 
 TEST(DrawGlyph, CellsBeyondTheSurfaceAndEmptySheetsDrawNothing) {
