@@ -104,23 +104,137 @@ inline bool part_bits_allow_abs_root(const Complex& sample) {
            (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
 }
 
+// What the pass for a real grid gathers from the parts it reads, two
+// vectors a step (kStep floats, a whole number of samples), each vector's
+// lanes on their own: in a vector of an even number of lanes, even lanes
+// hold real parts and odd lanes imaginary ones; on the scalar target the
+// first vector holds re, the second im. `outside` tells whether a part read
+// so far rules out |re| as the root (an imaginary part that is not a zero,
+// |re| not 0 and outside [2^-63, 2^63), NaN), `largest_bits` the largest
+// |part| of each lane, as bits.
+constexpr std::int64_t kStep = 2 * kLanes;
+#if HWY_TARGET == HWY_SSSE3
+// SSSE3 has neither a signed Max nor an unsigned Min of 32-bit lanes, which
+// Highway builds there from compares and blends, a chain several times as
+// long. So each |part| is compared with its lane's bounds, the results
+// gathered, and the largest |part| taken as a float, which orders
+// non-negative floats as their bits do (a NaN or too large lane is caught by
+// the compares, so what Max makes of it does not matter). bits + 0x7fffffff
+// wraps every nonzero |part| below zero and leaves 0 at the top, so one
+// compare finds the nonzero ones below the lower bound, moved the same way.
+// The vectors are members of their own, not arrays, which GCC keeps in
+// memory across the loop.
+struct RealScan {
+    // Written out, as are all of these members' initial values, so that
+    // they are compiled for the target (an implicit constructor is not).
+    HWY_INLINE RealScan()
+        : high0(hn::Zero(DF())),
+          high1(hn::Zero(DF())),
+          out0(hn::Zero(DI())),
+          out1(hn::Zero(DI())) {
+        alignas(64) std::int32_t bounds[2][kStep];
+        for (std::int64_t l = 0; l < kStep; ++l) {
+            bounds[0][l] = l % 2 == 1 ? 0 : static_cast<std::int32_t>(kHighestRootBits);
+            bounds[1][l] =
+                static_cast<std::int32_t>((l % 2 == 1 ? 0u : kLowestRootBits) + 0x7fffffffu);
+        }
+        const DI di;
+        above0 = hn::Load(di, bounds[0]);
+        above1 = hn::Load(di, bounds[0] + kLanes);
+        below0 = hn::Load(di, bounds[1]);
+        below1 = hn::Load(di, bounds[1] + kLanes);
+    }
+    HWY_INLINE void add(const std::int32_t* parts) {
+        step(parts, above0, below0, high0, out0);
+        step(parts + kLanes, above1, below1, high1, out1);
+    }
+    bool outside() const {
+        const DI di;
+        return !hn::AllFalse(di, hn::Ne(hn::Or(out0, out1), hn::Zero(di)));
+    }
+    void largest_bits(std::uint32_t* bits) const {
+        const DF df;
+        alignas(64) float high[kStep];
+        hn::Store(high0, df, high);
+        hn::Store(high1, df, high + kLanes);
+        std::memcpy(bits, high, sizeof high);
+    }
+
+   private:
+    static HWY_INLINE void step(const std::int32_t* at, VI above, VI below, VF& high, VI& out) {
+        const DF df;
+        const DI di;
+        const VI bits = hn::And(hn::LoadU(di, at), hn::Set(di, 0x7fffffff));
+        const VI moved = hn::Add(bits, hn::Set(di, 0x7fffffff));
+        out = hn::Or(out, hn::VecFromMask(di, hn::Gt(bits, above)));
+        out = hn::Or(out, hn::VecFromMask(di, hn::Gt(below, moved)));
+        high = hn::Max(high, hn::BitCast(df, bits));
+    }
+    VF high0, high1;
+    VI out0, out1;
+    VI above0, above1, below0, below1;
+};
+#else
+// The largest |part| and the smallest |part| - 1 as unsigned (0 wraps to
+// the top, so it never counts as small) of each lane, checked against the
+// bounds when asked: two operations a vector.
+struct RealScan {
+    // Written out so that it is compiled for the target (an implicit
+    // constructor is not).
+    HWY_INLINE RealScan()
+        : high0(hn::Zero(DI())),
+          high1(hn::Zero(DI())),
+          low0(hn::Set(DU(), 0xffffffffu)),
+          low1(hn::Set(DU(), 0xffffffffu)) {}
+    HWY_INLINE void add(const std::int32_t* parts) {
+        step(parts, high0, low0);
+        step(parts + kLanes, high1, low1);
+    }
+    bool outside() const {
+        alignas(64) std::uint32_t high[kStep];
+        alignas(64) std::uint32_t low[kStep];
+        largest_bits(high);
+        const DU du;
+        hn::Store(low0, du, low);
+        hn::Store(low1, du, low + kLanes);
+        bool out = false;
+        for (std::int64_t l = 0; l < kStep; ++l) {
+            out = out || (l % 2 == 1 ? high[l] != 0
+                                     : high[l] > kHighestRootBits || low[l] < kLowestRootBits - 1);
+        }
+        return out;
+    }
+    void largest_bits(std::uint32_t* bits) const {
+        const DU du;
+        hn::Store(hn::BitCast(du, high0), du, bits);
+        hn::Store(hn::BitCast(du, high1), du, bits + kLanes);
+    }
+
+   private:
+    using DU = hn::RebindToUnsigned<DI>;
+    using VU = hn::Vec<DU>;
+    static HWY_INLINE void step(const std::int32_t* at, VI& high, VU& low) {
+        const DI di;
+        const DU du;
+        const VI bits = hn::And(hn::LoadU(di, at), hn::Set(di, 0x7fffffff));
+        high = hn::Max(high, bits);
+        low = hn::Min(low, hn::BitCast(du, hn::Sub(bits, hn::Set(di, 1))));
+    }
+    VI high0, high1;
+    VU low0, low1;
+};
+#endif
+
 // The pass for a real grid, block by block from the end (a grid just
 // written from start to end has its end in the cache, and the drawing pass
 // that follows from the start then finds the start there). It stops at the
 // first block that holds a sample whose root may not be |re|, which a
 // spectrum does early: `rest` is then the number of samples before that
 // block's end, which the pass has not vouched for; else 0. Returns the
-// largest |re| of the samples after those, or -1 if there are none. Two
-// vectors a step, each with maxima and minima of its own: in a vector of an
-// even number of lanes, even lanes hold real parts and odd lanes imaginary
-// ones; on the scalar target the first vector holds re, the second im.
+// largest |re| of the samples after those, or -1 if there are none.
 float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
-    const DI di;
-    const hn::RebindToUnsigned<DI> du;
-    using VU = hn::Vec<decltype(du)>;
     const std::int64_t count = grid.size();
     const std::int32_t* parts = reinterpret_cast<const std::int32_t*>(&grid.samples[0].re);
-    constexpr std::int64_t kStep = 2 * kLanes;  // floats, a whole number of samples
     const std::int64_t steps_end = 2 * count - 2 * count % kStep;
     std::uint32_t highest_re = 0;
     for (std::int64_t s = steps_end / 2; s < count; ++s) {
@@ -133,41 +247,25 @@ float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
         re &= 0x7fffffffu;
         highest_re = re > highest_re ? re : highest_re;
     }
-    const VI abs_mask = hn::Set(di, 0x7fffffff);
-    const VI one = hn::Set(di, 1);
-    VI highest[2] = {hn::Zero(di), hn::Zero(di)};
-    VU lowest_less_one[2] = {hn::Set(du, 0xffffffffu), hn::Set(du, 0xffffffffu)};
-    alignas(64) std::int32_t high[kStep];
-    alignas(64) std::uint32_t low[kStep];
+    RealScan scan;
     constexpr std::int64_t kBlock = 4096;  // floats
     for (std::int64_t k = steps_end; k > 0;) {
         const std::int64_t block_end = k;
         const std::int64_t start = k > kBlock ? k - kBlock : 0;
         while (k > start) {
             k -= kStep;
-#pragma GCC unroll 2
-            for (std::size_t v = 0; v < 2; ++v) {
-                const VI bits = hn::And(hn::LoadU(di, parts + k + v * kLanes), abs_mask);
-                highest[v] = hn::Max(highest[v], bits);
-                lowest_less_one[v] =
-                    hn::Min(lowest_less_one[v], hn::BitCast(du, hn::Sub(bits, one)));
-            }
+            scan.add(parts + k);
         }
-        for (std::size_t v = 0; v < 2; ++v) {
-            hn::Store(highest[v], di, high + v * kLanes);
-            hn::Store(lowest_less_one[v], du, low + v * kLanes);
+        if (scan.outside()) {
+            rest = block_end / 2;
+            return block_end == steps_end && steps_end / 2 == count ? -1.0f
+                                                                    : bits_to_float(highest_re);
         }
-        std::uint32_t block_highest = highest_re;
-        for (std::int64_t l = 0; l < kStep; ++l) {
-            const auto h = static_cast<std::uint32_t>(high[l]);
-            if (l % 2 == 1 ? h != 0 : h > kHighestRootBits || low[l] < kLowestRootBits - 1) {
-                rest = block_end / 2;
-                return block_end == steps_end && steps_end / 2 == count ? -1.0f
-                                                                        : bits_to_float(highest_re);
-            }
-            block_highest = h > block_highest ? h : block_highest;
+        alignas(64) std::uint32_t high[kStep];
+        scan.largest_bits(high);
+        for (std::int64_t l = 0; l < kStep; l += 2) {
+            highest_re = high[l] > highest_re ? high[l] : highest_re;
         }
-        highest_re = block_highest;
     }
     rest = 0;
     return count == 0 ? -1.0f : bits_to_float(highest_re);
