@@ -355,7 +355,9 @@ HWY_INLINE bool zero_group(const Complex* p) {
 // with kLookForZeros found to be, is stored as zeros without the rest. Four
 // of the ten tests have spectra, and three more have inputs, that are nearly
 // all exact zeros.
-template <bool kAbs, bool kLookForZeros>
+// With kSmall the scale is not negative, so every grey lies in [0, 255] or
+// is INT32_MIN (from NaN), which store_small_greys may store.
+template <bool kAbs, bool kLookForZeros, bool kSmall>
 HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale, VF v255,
                                 bool zero) {
     const DF df;
@@ -389,7 +391,27 @@ HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale
         const VF magnitude = kAbs ? m[i] : hn::Sqrt(m[i]);
         grey[i] = greys(hn::Mul(hn::Mul(magnitude, vscale), v255));
     }
-    panel_target_ops::HWY_NAMESPACE::store_greys<kVectorsPerGroup>(dst, grey);
+    if constexpr (kSmall) {
+        panel_target_ops::HWY_NAMESPACE::store_small_greys<kVectorsPerGroup>(dst, grey);
+    } else {
+        panel_target_ops::HWY_NAMESPACE::store_greys<kVectorsPerGroup>(dst, grey);
+    }
+}
+
+// The magnitude groups of a run, one loop for each way to the greys, so that
+// no group branches on it.
+template <bool kAbs, bool kSmall>
+void magnitude_groups(const Complex* src, std::uint8_t* dst, std::int32_t groups_end, VF vscale,
+                      VF v255) {
+    for (std::int32_t j = 0; j < groups_end; j += kGroup, dst += 3 * kGroup) {
+        magnitude_group<kAbs, true, kSmall>(src + j, dst, vscale, v255, false);
+    }
+}
+
+// Whether the greys under `scale` may go through store_small_greys, on a
+// target where that differs from store_greys.
+inline bool small_greys(float scale) {
+    return panel_target_ops::HWY_NAMESPACE::kPacksGreys && !(scale < 0.0f);
 }
 
 // The magnitude grey of one sample, to dst: the last samples of a run.
@@ -403,18 +425,17 @@ void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float 
     const DF df;
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
-    std::int32_t j = 0;
     const std::int32_t groups_end = n - n % static_cast<std::int32_t>(kGroup);
-    // One loop for each way to the magnitude, so that no group branches on it.
+    const bool small = small_greys(scale);
     if (roots_are_abs) {
-        for (; j < groups_end; j += kGroup, dst += 3 * kGroup) {
-            magnitude_group<true, true>(src + j, dst, vscale, v255, false);
-        }
+        (small ? magnitude_groups<true, true> : magnitude_groups<true, false>)(src, dst, groups_end,
+                                                                              vscale, v255);
     } else {
-        for (; j < groups_end; j += kGroup, dst += 3 * kGroup) {
-            magnitude_group<false, true>(src + j, dst, vscale, v255, false);
-        }
+        (small ? magnitude_groups<false, true> : magnitude_groups<false, false>)(
+            src, dst, groups_end, vscale, v255);
     }
+    std::int32_t j = groups_end;
+    dst += 3 * groups_end;
     for (; j < n; ++j, dst += 3) {
         magnitude_pixel(src[j], dst, scale);
     }
@@ -569,13 +590,20 @@ void magnitude_and_phase_run(const Complex* src, std::uint8_t* m, std::uint8_t* 
     const DF df;
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
+    const bool small = small_greys(scale);
     std::int32_t j = 0;
     for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup) {
         const bool zero = zero_group(src + j);
         if (roots_are_abs) {
-            magnitude_group<true, false>(src + j, m + 3 * j, vscale, v255, zero);
+            if (small) {
+                magnitude_group<true, false, true>(src + j, m + 3 * j, vscale, v255, zero);
+            } else {
+                magnitude_group<true, false, false>(src + j, m + 3 * j, vscale, v255, zero);
+            }
+        } else if (small) {
+            magnitude_group<false, false, true>(src + j, m + 3 * j, vscale, v255, zero);
         } else {
-            magnitude_group<false, false>(src + j, m + 3 * j, vscale, v255, zero);
+            magnitude_group<false, false, false>(src + j, m + 3 * j, vscale, v255, zero);
         }
         phase_group(src + j, p + 3 * j, zero && !recompute_all, recompute_all);
     }

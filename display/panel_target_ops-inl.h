@@ -102,6 +102,18 @@ HWY_INLINE void store_greys(std::uint8_t* dst, const VI* grey) {
                                                  24, 24, 28, 28, 28));
 }
 #else
+// Sixteen bytes, each stored three times: sixteen RGB pixels.
+template <class V16>
+HWY_INLINE void spread_bytes(V16 bytes, std::uint8_t* dst) {
+    const hn::Full128<std::uint8_t> d16;
+    alignas(16) static constexpr std::uint8_t kSpread[48] = {
+        0, 0, 0, 1, 1, 1, 2,  2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,  6,  7,  7,  7,
+        8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
+    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread)), d16, dst);
+    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread + 16)), d16, dst + 16);
+    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread + 32)), d16, dst + 32);
+}
+
 template <std::size_t kVectors>
 HWY_INLINE void store_greys(std::uint8_t* dst, const VI* grey) {
     const hn::RebindToUnsigned<DI> du;
@@ -124,14 +136,30 @@ HWY_INLINE void store_greys(std::uint8_t* dst, const VI* grey) {
     const auto bytes =
         hn::Combine(d16, hn::Combine(d64, low(3), low(2)), hn::Combine(d64, low(1), low(0)));
 #endif
-    alignas(16) static constexpr std::uint8_t kSpread[48] = {
-        0, 0, 0, 1, 1, 1, 2,  2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  5,  6,  6,  6,  7,  7,  7,
-        8, 8, 8, 9, 9, 9, 10, 10, 10, 11, 11, 11, 12, 12, 12, 13, 13, 13, 14, 14, 14, 15, 15, 15};
-    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread)), d16, dst);
-    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread + 16)), d16, dst + 16);
-    hn::StoreU(hn::TableLookupBytes(bytes, hn::Load(d16, kSpread + 32)), d16, dst + 32);
+    spread_bytes(bytes, dst);
 }
 #endif
+
+// store_greys for greys that each lie in [0, 255] or are INT32_MIN, as a
+// magnitude's greys do under a scale that is not negative. On SSSE3 and
+// SSE4 two saturating packs then give each grey's low byte as it is
+// (INT32_MIN saturates to 0, which is its low byte): three instructions
+// where the general form spends seven. Elsewhere the general form.
+constexpr bool kPacksGreys = HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_MAX_BYTES == 16;
+
+template <std::size_t kVectors>
+HWY_INLINE void store_small_greys(std::uint8_t* dst, const VI* grey) {
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_MAX_BYTES == 16
+    static_assert(kVectors == 4, "128-bit vectors hold four floats");
+    const hn::Full128<std::uint8_t> d16;
+    const hn::Vec<decltype(d16)> bytes{
+        _mm_packus_epi16(_mm_packs_epi32(grey[0].raw, grey[1].raw),
+                         _mm_packs_epi32(grey[2].raw, grey[3].raw))};
+    spread_bytes(bytes, dst);
+#else
+    store_greys<kVectors>(dst, grey);
+#endif
+}
 
 // s > max ? s : max, lane by lane: NaN in s never enters.
 HWY_INLINE VF larger(VF s, VF max) {
