@@ -70,13 +70,12 @@ void compose_frame(AppState& app) {
     }
 
     // Black everywhere but on the panels, each of which this frame draws
-    // over whole when its grid is a panel's size (a clear of the whole
-    // canvas wrote 60 % of it twice).
+    // over whole when the working grid is a panel's size (the transform
+    // gives the spectrum grid that size too); a clear of the whole canvas
+    // wrote 60 % of it twice.
     Canvas& canvas = app.canvas;
-    const bool panels_whole = app.working.width == kPanelSide &&
-                              app.working.height == kPanelSide &&
-                              app.transformed.width == kPanelSide &&
-                              app.transformed.height == kPanelSide;
+    const bool panels_whole =
+        app.working.width == kPanelSide && app.working.height == kPanelSide;
     const int panels[] = {kInputPanelX, kMagnitudePanelX, kPhasePanelX};
     const int panel_count = !panels_whole ? 0 : app.condensed ? 2 : 3;
     clear_canvas_around_panels(canvas, panels, panel_count);

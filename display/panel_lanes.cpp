@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "display/panel_kernels.hpp"
 #include "hwy/highway.h"
@@ -94,14 +95,19 @@ inline float bits_to_float(std::uint32_t bits) {
     return f;
 }
 
-inline bool part_bits_allow_abs_root(const Complex& sample) {
+// |re| as bits where the rule above makes it the sample's root, else
+// kNoAbsRoot: for the samples the pass takes one at a time.
+constexpr std::uint32_t kNoAbsRoot = 0xffffffffu;
+
+inline std::uint32_t abs_root_bits(const Complex& sample) {
     std::uint32_t re;
     std::uint32_t im;
     std::memcpy(&re, &sample.re, sizeof re);
     std::memcpy(&im, &sample.im, sizeof im);
     re &= 0x7fffffffu;
-    return (im & 0x7fffffffu) == 0 &&
-           (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
+    const bool root = (im & 0x7fffffffu) == 0 &&
+                      (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
+    return root ? re : kNoAbsRoot;
 }
 
 // What the pass for a real grid gathers from the parts it reads, two
@@ -231,20 +237,19 @@ struct RealScan {
 // first block that holds a sample whose root may not be |re|, which a
 // spectrum does early: `rest` is then the number of samples before that
 // block's end, which the pass has not vouched for; else 0. Returns the
-// largest |re| of the samples after those, or -1 if there are none.
+// largest |re| of the samples after those, 0 if there are none (a largest
+// magnitude of 0 scales the panel as no sample at all does).
 float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
     const std::int64_t count = grid.size();
     const std::int32_t* parts = reinterpret_cast<const std::int32_t*>(&grid.samples[0].re);
     const std::int64_t steps_end = 2 * count - 2 * count % kStep;
     std::uint32_t highest_re = 0;
     for (std::int64_t s = steps_end / 2; s < count; ++s) {
-        if (!part_bits_allow_abs_root(grid.samples[s])) {
+        const std::uint32_t re = abs_root_bits(grid.samples[s]);
+        if (re == kNoAbsRoot) {
             rest = count;
-            return -1.0f;
+            return 0.0f;
         }
-        std::uint32_t re;
-        std::memcpy(&re, &grid.samples[s].re, sizeof re);
-        re &= 0x7fffffffu;
         highest_re = re > highest_re ? re : highest_re;
     }
     RealScan scan;
@@ -258,8 +263,7 @@ float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
         }
         if (scan.outside()) {
             rest = block_end / 2;
-            return block_end == steps_end && steps_end / 2 == count ? -1.0f
-                                                                    : bits_to_float(highest_re);
+            return bits_to_float(highest_re);
         }
         alignas(64) std::uint32_t high[kStep];
         scan.largest_bits(high);
@@ -268,7 +272,7 @@ float largest_abs_re_from_end(const ComplexGrid& grid, std::int64_t& rest) {
         }
     }
     rest = 0;
-    return count == 0 ? -1.0f : bits_to_float(highest_re);
+    return bits_to_float(highest_re);
 }
 
 // One step of the pass for the largest magnitude: the square sums of the
@@ -349,7 +353,7 @@ HWY_INLINE bool zero_group(const Complex* p) {
 }
 
 // The magnitude greys of the kGroup samples at src, to dst: from |re| with
-// kAbs (its own root, see largest_of_real_grid), else from the root of the
+// kAbs (its own root, see largest_abs_re_from_end), else from the root of the
 // square sums. A magnitude of 0 times any scale is 0 or (for an infinite
 // scale) NaN: grey 0 either way, so a group known to be zero (`zero`), or
 // with kLookForZeros found to be, is stored as zeros without the rest. Four
@@ -398,20 +402,20 @@ HWY_INLINE void magnitude_group(const Complex* src, std::uint8_t* dst, VF vscale
     }
 }
 
-// The magnitude groups of a run, one loop for each way to the greys, so that
-// no group branches on it.
-template <bool kAbs, bool kSmall>
-void magnitude_groups(const Complex* src, std::uint8_t* dst, std::int32_t groups_end, VF vscale,
-                      VF v255) {
-    for (std::int32_t j = 0; j < groups_end; j += kGroup, dst += 3 * kGroup) {
-        magnitude_group<kAbs, true, kSmall>(src + j, dst, vscale, v255, false);
+// Runs `loop(abs, small)` with the run's way to the greys as two
+// std::bool_constant: kAbs of magnitude_group, and kSmall where the scale is
+// not negative on a target where store_small_greys differs from store_greys.
+// Each way gets a loop of its own, so that no group branches on it.
+template <class Loop>
+HWY_INLINE void with_magnitude_way(bool roots_are_abs, float scale, Loop loop) {
+    using Yes = std::true_type;
+    using No = std::false_type;
+    const bool small = panel_target_ops::HWY_NAMESPACE::kPacksGreys && !(scale < 0.0f);
+    if (roots_are_abs) {
+        small ? loop(Yes(), Yes()) : loop(Yes(), No());
+    } else {
+        small ? loop(No(), Yes()) : loop(No(), No());
     }
-}
-
-// Whether the greys under `scale` may go through store_small_greys, on a
-// target where that differs from store_greys.
-inline bool small_greys(float scale) {
-    return panel_target_ops::HWY_NAMESPACE::kPacksGreys && !(scale < 0.0f);
 }
 
 // The magnitude grey of one sample, to dst: the last samples of a run.
@@ -426,18 +430,17 @@ void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float 
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
     const std::int32_t groups_end = n - n % static_cast<std::int32_t>(kGroup);
-    const bool small = small_greys(scale);
-    if (roots_are_abs) {
-        (small ? magnitude_groups<true, true> : magnitude_groups<true, false>)(src, dst, groups_end,
-                                                                              vscale, v255);
-    } else {
-        (small ? magnitude_groups<false, true> : magnitude_groups<false, false>)(
-            src, dst, groups_end, vscale, v255);
-    }
-    std::int32_t j = groups_end;
-    dst += 3 * groups_end;
-    for (; j < n; ++j, dst += 3) {
-        magnitude_pixel(src[j], dst, scale);
+    // Captured by value: the pixel stores go through bytes, which may alias
+    // anything a reference would reach, so it would be read again each group.
+    with_magnitude_way(roots_are_abs, scale, [=](auto abs, auto small) {
+        std::uint8_t* out = dst;
+        for (std::int32_t j = 0; j < groups_end; j += kGroup, out += 3 * kGroup) {
+            magnitude_group<decltype(abs)::value, true, decltype(small)::value>(src + j, out, vscale,
+                                                                                v255, false);
+        }
+    });
+    for (std::int32_t j = groups_end; j < n; ++j) {
+        magnitude_pixel(src[j], dst + 3 * j, scale);
     }
 }
 
@@ -590,24 +593,16 @@ void magnitude_and_phase_run(const Complex* src, std::uint8_t* m, std::uint8_t* 
     const DF df;
     const VF vscale = hn::Set(df, scale);
     const VF v255 = hn::Set(df, 255.0f);
-    const bool small = small_greys(scale);
-    std::int32_t j = 0;
-    for (; j + static_cast<std::int32_t>(kGroup) <= n; j += kGroup) {
-        const bool zero = zero_group(src + j);
-        if (roots_are_abs) {
-            if (small) {
-                magnitude_group<true, false, true>(src + j, m + 3 * j, vscale, v255, zero);
-            } else {
-                magnitude_group<true, false, false>(src + j, m + 3 * j, vscale, v255, zero);
-            }
-        } else if (small) {
-            magnitude_group<false, false, true>(src + j, m + 3 * j, vscale, v255, zero);
-        } else {
-            magnitude_group<false, false, false>(src + j, m + 3 * j, vscale, v255, zero);
+    const std::int32_t groups_end = n - n % static_cast<std::int32_t>(kGroup);
+    with_magnitude_way(roots_are_abs, scale, [=](auto abs, auto small) {
+        for (std::int32_t j = 0; j < groups_end; j += kGroup) {
+            const bool zero = zero_group(src + j);
+            magnitude_group<decltype(abs)::value, false, decltype(small)::value>(
+                src + j, m + 3 * j, vscale, v255, zero);
+            phase_group(src + j, p + 3 * j, zero && !recompute_all, recompute_all);
         }
-        phase_group(src + j, p + 3 * j, zero && !recompute_all, recompute_all);
-    }
-    for (; j < n; ++j) {
+    });
+    for (std::int32_t j = groups_end; j < n; ++j) {
         magnitude_pixel(src[j], m + 3 * j, scale);
         panel_pixels::write_grey(panel_pixels::phase_grey(src[j]), p + 3 * j);
     }
