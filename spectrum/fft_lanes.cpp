@@ -46,6 +46,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "spectrum/fft_kernels.hpp"
 #include "spectrum/fft_plan.hpp"
@@ -129,6 +130,22 @@ HWY_INLINE void butterfly(V& pre, V& pim, V& qre, V& qim, V wre, V wim) {
     pim = hn::Add(tim, pim);
 }
 
+// The butterfly with w = 1 + 0i, the first twiddle of every stage (the
+// plan starts each stage at exactly 1 and +0): q * 1 is q itself, to the bit
+// for every number, so only the two products by +0 remain. They stay, as
+// they decide the signs of zeros (-0 - -0 is +0) and make infinities NaN.
+// A NaN out of q * 1 is the NaN of q, so the NaN-ness of every output is
+// the full butterfly's too.
+template <class V>
+HWY_INLINE void unit_butterfly(V& pre, V& pim, V& qre, V& qim, V zero) {
+    const V tre = hn::Sub(qre, hn::Mul(qim, zero));
+    const V tim = hn::Add(hn::Mul(qre, zero), qim);
+    qre = hn::Sub(pre, tre);
+    qim = hn::Sub(pim, tim);
+    pre = hn::Add(tre, pre);
+    pim = hn::Add(tim, pim);
+}
+
 // Where a broadcast from memory takes a load and a shuffle (SSE4 and SSSE3
 // have no broadcast load), the stage tables are spread once per transform to
 // a vector per entry, which the stages then load whole (or take as the memory
@@ -161,8 +178,9 @@ struct StageTwiddles {
 
 // k stages on x[i] = element e + i h (i < 2^k), where e mod 2^k h = j < h:
 // each stage pairs exactly the operands it pairs in the stage-by-stage
-// order, with the twiddle of the first operand's place in its group.
-template <int k, class V>
+// order, with the twiddle of the first operand's place in its group. With
+// kFirstGroup (j = 0) the first butterfly of each stage has w = 1 + 0i.
+template <int k, bool kFirstGroup = false, class V>
 HWY_INLINE void stages_in_registers(V (&re)[1 << k], V (&im)[1 << k], const V* wre, const V* wim) {
 #pragma GCC unroll 4
     for (int s = 0; s < k; ++s) {
@@ -171,7 +189,11 @@ HWY_INLINE void stages_in_registers(V (&re)[1 << k], V (&im)[1 << k], const V* w
         for (int i = 0; i < (1 << k); ++i) {
             if ((i & span) == 0) {
                 const int t = span - 1 + (i & (span - 1));
-                butterfly(re[i], im[i], re[i + span], im[i + span], wre[t], wim[t]);
+                if (kFirstGroup && (i & (span - 1)) == 0) {
+                    unit_butterfly(re[i], im[i], re[i + span], im[i + span], hn::Zero(hn::DFromV<V>()));
+                } else {
+                    butterfly(re[i], im[i], re[i + span], im[i + span], wre[t], wim[t]);
+                }
             }
         }
     }
@@ -296,7 +318,7 @@ struct Tables {
 };
 
 // The butterflies of k stages on the slots at x + stride i (i < 2^k).
-template <int k, class D>
+template <int k, bool kFirstGroup, class D>
 HWY_INLINE void slot_group(D d, float* x, std::size_t stride, const StageTwiddles<D, k>& t) {
     Vf<D> re[1 << k];
     Vf<D> im[1 << k];
@@ -304,7 +326,7 @@ HWY_INLINE void slot_group(D d, float* x, std::size_t stride, const StageTwiddle
     for (int i = 0; i < (1 << k); ++i) {
         load_slot(d, x + stride * i, re[i], im[i]);
     }
-    stages_in_registers<k>(re, im, t.re, t.im);
+    stages_in_registers<k, kFirstGroup>(re, im, t.re, t.im);
 #pragma GCC unroll 8
     for (int i = 0; i < (1 << k); ++i) {
         store_slot(d, x + stride * i, re[i], im[i]);
@@ -323,17 +345,21 @@ HWY_INLINE void lane_pass(D d, float* data, std::uint32_t count, std::uint32_t h
     const std::size_t step = stride << k;
     const std::size_t wide = kSlot * width;
     float* const end = data + pitch * count;
-    for (std::uint32_t j = 0; j < h; ++j) {
+    const auto groups = [&](std::uint32_t j, auto first) {
         const StageTwiddles<D, k> t(d, w, h, j);
         for (float* base = data + pitch * j; base < end; base += step) {
             if (width == 1) {
-                slot_group<k>(d, base, stride, t);
+                slot_group<k, decltype(first)::value>(d, base, stride, t);
                 continue;
             }
             for (float* slot = base; slot < base + wide; slot += kSlot) {
-                slot_group<k>(d, slot, stride, t);
+                slot_group<k, decltype(first)::value>(d, slot, stride, t);
             }
         }
+    };
+    groups(0, std::true_type());
+    for (std::uint32_t j = 1; j < h; ++j) {
+        groups(j, std::false_type());
     }
 }
 
@@ -385,7 +411,7 @@ HWY_NOINLINE void row_chunks(D d, const float* row, float* chunks, const Tables&
             const std::size_t at = kSlot * (j + reverse_low_bits(i, kPassStages) * runs);
             split_pairs(d, row + at, re[i], im[i]);
         }
-        stages_in_registers<kPassStages>(re, im, first.re, first.im);
+        stages_in_registers<kPassStages, true>(re, im, first.re, first.im);
 #pragma GCC unroll 8
         for (int i = 0; i < kFirst; ++i) {
             store_slot(d, chunks + kSlot * (p + i), re[i], im[i]);
