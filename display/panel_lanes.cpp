@@ -469,26 +469,27 @@ HWY_NOINLINE VI recompute_greys(const Complex* p, VI grey, hn::Mask<DI> sure) {
     return hn::Load(di, lanes);
 }
 
-// The greys of the angles a bound below the estimates `angle` of the parts
-// re, im, to `below`, and the lanes where they are sure: where the grey is
-// the one the plain definition (double atan2, rounded to float, scaled,
-// truncated) gives.
+// The greys a bound below the estimates `angle` of the parts re, im, to
+// `below`, and the lanes where they are sure: where the grey is the one the
+// plain definition (double atan2, rounded to float, scaled, truncated)
+// gives.
 //
-// The guard: the plain angle lies within phase_angle::kBound of the estimate
-// t. The grey, as an integer before its low bits are taken, never decreases
-// as the angle grows (the two products by positive constants, each rounded,
-// and the truncation all keep order). So when t - bound and t + bound give
-// the same grey, every angle between them does, the plain one included. A
-// grey level spans 0.0246 of angle, so about one sample in 6000 fails; those
+// The guard works in grey units, e = angle * kGreyScale, one product where
+// the plain scaling takes two. The plain value before truncation lies within
+// phase_angle::kGreyBound of e (see there), and the truncation never
+// decreases as its argument grows. So when e - bound and e + bound truncate
+// to the same integer, so does the plain value, which lies between them. A
+// grey level is one unit wide, so about one sample in 4000 fails; those
 // lanes, and lanes with an infinite or NaN part, take the scalar function.
 HWY_INLINE hn::Mask<DI> sure_greys(VF re, VF im, VF angle, VI& below) {
     const DF df;
     const DI di;
     const auto largest = hn::Set(df, hwy::HighestValue<float>());
     const auto finite = hn::And(hn::Le(hn::Abs(re), largest), hn::Le(hn::Abs(im), largest));
-    const VF bound = hn::Set(df, phase_angle::kBound);
-    below = angle_greys(hn::Sub(angle, bound));
-    const VI above = angle_greys(hn::Add(angle, bound));
+    const VF scaled = hn::Mul(angle, hn::Set(df, phase_angle::kGreyScale));
+    const VF bound = hn::Set(df, phase_angle::kGreyBound);
+    below = truncate_in_range(hn::Sub(scaled, bound));
+    const VI above = truncate_in_range(hn::Add(scaled, bound));
     return hn::And(hn::Eq(below, above), hn::RebindMask(di, finite));
 }
 

@@ -1,5 +1,5 @@
 // The phase panel's estimate of the angle atan2(im, re): its constants and
-// its kBound. The estimate itself is display/phase_angle-inl.h, written once
+// its guard. The estimate itself is display/phase_angle-inl.h, written once
 // for every SIMD target.
 //
 // The angle is folded into [0, kPi/4] as t = atan(q), q = min/max of the two
@@ -13,7 +13,7 @@
 // dependent operations, not on their number. Zero parts give the axes
 // (q = 0), and both zero gives +-0 or +-kPi by the signs of the zeros, as
 // atan2 does. The estimate is not the plain angle: the panel uses it only
-// behind `kBound` (see phase_greys in display/panel_lanes.cpp).
+// behind `kGreyBound` (see sure_greys in display/panel_lanes.cpp).
 #pragma once
 
 namespace phase_angle {
@@ -38,14 +38,27 @@ constexpr float kFlatBelow = 0x1p-14f;
 constexpr double kFoldedError = 3.9e-7;
 
 // How far the estimate may lie from the plain angle (the double atan2
-// rounded to float), with room to spare. The sum of: the polynomial's
-// 3.9e-7; the rounding of q (2^-24 q, and atan's slope is at most 1); the
-// float kPi/2 or kPi (errors 4.4e-8 and 8.8e-8) and the addition (half an ulp
-// below 4, 1.2e-7); the plain angle's own rounding to float (1.2e-7, plus
-// the double's kError, far below that). That is under 7.8e-7 (`kError`); the
-// guard adds the 1.2e-7 that computing angle - kBound and angle + kBound may
-// round inwards.
+// rounded to float): the sum of the polynomial's 3.9e-7; the rounding of q
+// (2^-24 q, and atan's slope is at most 1); the float kPi/2 or kPi (errors
+// 4.4e-8 and 8.8e-8) and the addition (half an ulp below 4, 1.2e-7); the
+// plain angle's own rounding to float (1.2e-7, plus the double's error, far
+// below that). That is under 7.8e-7.
 constexpr double kError = 7.8e-7;
-constexpr float kBound = 2e-6f;
+
+// The guard's scale from an angle to grey units: the plain grey is
+// trunc((a * 0.15915494) * 255), and this is that product of the two
+// constants, rounded once.
+constexpr float kGreyScale = 0.15915494f * 255.0f;
+
+// How far e = estimate * kGreyScale (rounded) may lie from the plain value
+// before truncation, V = (a * 0.15915494) * 255, each product rounded, in
+// grey units, where |e| and |V| stay below 128 (ulp 2^-17). The sum of: the
+// rounding of e (2^-24 of 128, 7.6e-6); kError times the scale of about
+// 40.6 (3.2e-5); kGreyScale's own rounding, half an ulp of 40.6 (2^-19)
+// times |a| <= kPi (6.0e-6); V's two roundings (the first, below 2^-25,
+// times 255 is 7.6e-6; the second 3.8e-6). That is under 5.8e-5; computing
+// e - bound and e + bound may round inwards by another 3.8e-6. The bound
+// is twice that.
+constexpr float kGreyBound = 1.25e-4f;
 
 }  // namespace phase_angle
