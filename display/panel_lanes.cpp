@@ -292,11 +292,11 @@ Largest largest_magnitude(const ComplexGrid& grid) {
     }
     // The samples before `count` the long way. The largest square sum, then
     // one root: the root never decreases as its argument grows, so the root
-    // of the largest sum is the largest root. Lane by lane the scalar rule `s > max ? s : max` (larger), so NaN
-    // never enters; the lanes' maxima are then combined by the same rule
-    // (the largest of a set of non-NaN floats does not depend on the order).
-    // Four maxima side by side, so that no one chain of dependent steps
-    // sets the pace.
+    // of the largest sum is the largest root. Lane by lane the scalar rule
+    // `s > max ? s : max` (larger), so NaN never enters; the lanes' maxima
+    // are then combined by the same rule (the largest of a set of non-NaN
+    // floats does not depend on the order). Four maxima side by side, so
+    // that no one chain of dependent steps sets the pace.
     const DF df;
     VF lanes[4] = {hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f), hn::Set(df, -1.0f)};
     const auto step = static_cast<std::int64_t>(kLanes);
@@ -435,8 +435,8 @@ void magnitude_run(const Complex* src, std::uint8_t* dst, std::int32_t n, float 
     with_magnitude_way(roots_are_abs, scale, [=](auto abs, auto small) {
         std::uint8_t* out = dst;
         for (std::int32_t j = 0; j < groups_end; j += kGroup, out += 3 * kGroup) {
-            magnitude_group<decltype(abs)::value, true, decltype(small)::value>(src + j, out, vscale,
-                                                                                v255, false);
+            magnitude_group<decltype(abs)::value, true, decltype(small)::value>(
+                src + j, out, vscale, v255, false);
         }
     });
     for (std::int32_t j = groups_end; j < n; ++j) {
@@ -479,8 +479,9 @@ HWY_NOINLINE VI recompute_greys(const Complex* p, VI grey, hn::Mask<DI> sure) {
 // phase_angle::kGreyBound of e (see there), and the truncation never
 // decreases as its argument grows. So when e - bound and e + bound truncate
 // to the same integer, so does the plain value, which lies between them. A
-// grey level is one unit wide, so about one sample in 4000 fails; those
-// lanes, and lanes with an infinite or NaN part, take the scalar function.
+// grey level is one unit wide, and about one sample in 2000 of a picture's
+// spectrum fails; those lanes, and lanes with an infinite or NaN part, take
+// the scalar function.
 HWY_INLINE hn::Mask<DI> sure_greys(VF re, VF im, VF angle, VI& below) {
     const DF df;
     const DI di;

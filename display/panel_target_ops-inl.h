@@ -144,22 +144,28 @@ HWY_INLINE void store_greys(std::uint8_t* dst, const VI* grey) {
 // magnitude's greys do under a scale that is not negative. On SSSE3 and
 // SSE4 two saturating packs then give each grey's low byte as it is
 // (INT32_MIN saturates to 0, which is its low byte): three instructions
-// where the general form spends seven. Elsewhere the general form.
-constexpr bool kPacksGreys = HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_MAX_BYTES == 16;
+// where the general form spends seven. Elsewhere the general form, and
+// kPacksGreys tells callers that the two do not differ.
+#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_MAX_BYTES == 16
+constexpr bool kPacksGreys = true;
 
 template <std::size_t kVectors>
 HWY_INLINE void store_small_greys(std::uint8_t* dst, const VI* grey) {
-#if HWY_ARCH_X86 && HWY_TARGET <= HWY_SSSE3 && HWY_MAX_BYTES == 16
     static_assert(kVectors == 4, "128-bit vectors hold four floats");
     const hn::Full128<std::uint8_t> d16;
     const hn::Vec<decltype(d16)> bytes{
         _mm_packus_epi16(_mm_packs_epi32(grey[0].raw, grey[1].raw),
                          _mm_packs_epi32(grey[2].raw, grey[3].raw))};
     spread_bytes(bytes, dst);
-#else
-    store_greys<kVectors>(dst, grey);
-#endif
 }
+#else
+constexpr bool kPacksGreys = false;
+
+template <std::size_t kVectors>
+HWY_INLINE void store_small_greys(std::uint8_t* dst, const VI* grey) {
+    store_greys<kVectors>(dst, grey);
+}
+#endif
 
 // s > max ? s : max, lane by lane: NaN in s never enters.
 HWY_INLINE VF larger(VF s, VF max) {

@@ -190,7 +190,8 @@ HWY_INLINE void stages_in_registers(V (&re)[1 << k], V (&im)[1 << k], const V* w
             if ((i & span) == 0) {
                 const int t = span - 1 + (i & (span - 1));
                 if (kFirstGroup && (i & (span - 1)) == 0) {
-                    unit_butterfly(re[i], im[i], re[i + span], im[i + span], hn::Zero(hn::DFromV<V>()));
+                    unit_butterfly(re[i], im[i], re[i + span], im[i + span],
+                                   hn::Zero(hn::DFromV<V>()));
                 } else {
                     butterfly(re[i], im[i], re[i + span], im[i + span], wre[t], wim[t]);
                 }
