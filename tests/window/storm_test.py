@@ -88,14 +88,16 @@ def send_storm(env, keys):
 
 
 def storm_with_screenshots(env, window, keys):
-    """Sends a storm while taking screenshots; returns the seconds it took and
-    the phases read during it and in three screenshots after it."""
+    """Sends a storm while taking screenshots; returns the seconds it took,
+    the (time, phase) of each screenshot during it and the phases of three
+    screenshots after it."""
     took = []
     sender = threading.Thread(target=lambda: took.append(send_storm(env, keys)))
     sender.start()
     during = []
     while sender.is_alive():
-        during.append(reader.read(screenshot(env, window)[2]))
+        phase = reader.read(screenshot(env, window)[2])
+        during.append((time.monotonic(), phase))
     sender.join()
     after = []
     for _ in range(3):
@@ -103,7 +105,17 @@ def storm_with_screenshots(env, window, keys):
         after.append(reader.read(screenshot(env, window)[2]))
     if not took:
         raise AssertionError("xdotool failed during the storm")
-    return took[0], [p for p in during if p is not None], [p for p in after if p is not None]
+    return (took[0], [(t, p) for t, p in during if p is not None],
+            [p for p in after if p is not None])
+
+
+def stalls(timed_phases, longest=0.25):
+    """Pairs of screenshots at least `longest` seconds apart that show the
+    same frame. Screenshots closer than a frame may show the same one: the X
+    server serves the storm, the screenshots and the presents in turn, and on
+    a loaded machine a frame can take longer than a screenshot."""
+    return [(a, b) for i, (ta, a) in enumerate(timed_phases)
+            for tb, b in timed_phases[i + 1:] if tb - ta >= longest and a == b]
 
 
 def process_state(pid):
@@ -122,10 +134,11 @@ def run():
             # 1. Mixed storm: 50 rounds of twenty different keys.
             mixed = (["Down", "space", "Up"] + IGNORED[:17]) * 50
             took, during, after = storm_with_screenshots(env, window, mixed)
+            phases = [p for _, p in during]
             print(f"mixed storm: {len(mixed)} presses and releases in {took:.2f} s; "
-                  f"phases read during it {during}, after it {after}")
-            checks.check(len(set(during)) == len(during),
-                         f"mixed storm: the rate line changes while it lasts: {during}")
+                  f"phases read during it {phases}, after it {after}")
+            checks.check(len(set(phases)) >= 2 and not stalls(during),
+                         f"mixed storm: the rate line changes while it lasts: {phases}")
             checks.check(prog.proc.poll() is None, "mixed storm: the program still runs")
             checks.check(len(after) >= 2 and len(set(after)) == len(after),
                          f"mixed storm: the rate line keeps changing afterwards: {after}")
