@@ -552,7 +552,11 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     // soon as its run of rows is done, while they are still cached: the
     // first kPassStages stages on every 2^kPassStages rows, the next on every
     // 2^(2 kPassStages), and so on, all but the last kPassStages stages,
-    // which need every row and run as the rows are written out.
+    // which need every row and run as the rows are written out. Where the
+    // stages do not divide evenly, the odd pass of fewer stages comes first,
+    // on a run of two or four rows still in L1: last, on a quarter of the
+    // grid, it was one more trip through L2 for a single stage (4 % of the
+    // SSE4 transform, 1.5 % of AVX2's, on a core with a 2 MiB L2).
     //
     // `samples` holds the row outputs itself, and the last pass works in
     // place (each step writes exactly the slots it has just read): no other
@@ -578,13 +582,15 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
             row_out(d, chunks, work + row_floats * p, t);
             row_out(d, other, work + row_floats * q, t);
         }
-        for (int s0 = 0; s0 < run_bits; s0 += kPassStages) {
-            const int s1 = s0 + kPassStages < run_bits ? s0 + kPassStages : run_bits;
+        for (int s0 = 0; s0 < run_bits;) {
+            const int s1 = s0 == 0 && run_bits % kPassStages != 0 ? run_bits % kPassStages
+                                                                  : s0 + kPassStages;
             const std::uint32_t run = 1u << s1;
             if ((p + 1) % run == 0) {
                 lane_stages(d, work + row_floats * (p + 1 - run), run, s0, s1, t.w, row_floats,
                             count);
             }
+            s0 = s1;
         }
     }
     finish_rows<kPassStages>(d, samples, work, t);
