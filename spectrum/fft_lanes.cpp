@@ -571,6 +571,7 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     float* const work = samples;
     const int run_bits = log2_of(n) - kPassStages;
     const std::size_t row_floats = 2 * std::size_t{n};
+    const int first_pass = run_bits % kPassStages != 0 ? run_bits % kPassStages : kPassStages;
     for (std::uint32_t p = 0; p < n; ++p) {
         const std::uint32_t q = t.reversed[p];
         if (rows != samples || q == p) {
@@ -582,15 +583,12 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
             row_out(d, chunks, work + row_floats * p, t);
             row_out(d, other, work + row_floats * q, t);
         }
-        for (int s0 = 0; s0 < run_bits;) {
-            const int s1 = s0 == 0 && run_bits % kPassStages != 0 ? run_bits % kPassStages
-                                                                  : s0 + kPassStages;
+        for (int s0 = 0, s1 = first_pass; s0 < run_bits; s0 = s1, s1 += kPassStages) {
             const std::uint32_t run = 1u << s1;
             if ((p + 1) % run == 0) {
                 lane_stages(d, work + row_floats * (p + 1 - run), run, s0, s1, t.w, row_floats,
                             count);
             }
-            s0 = s1;
         }
     }
     finish_rows<kPassStages>(d, samples, work, t);

@@ -109,13 +109,13 @@ def storm_with_screenshots(env, window, keys):
             [p for p in after if p is not None])
 
 
-def stalls(timed_phases, longest=0.25):
-    """Pairs of screenshots at least `longest` seconds apart that show the
+def stalled(timed_phases, longest=0.25):
+    """True when two screenshots at least `longest` seconds apart show the
     same frame. Screenshots closer than a frame may show the same one: the X
     server serves the storm, the screenshots and the presents in turn, and on
     a loaded machine a frame can take longer than a screenshot."""
-    return [(a, b) for i, (ta, a) in enumerate(timed_phases)
-            for tb, b in timed_phases[i + 1:] if tb - ta >= longest and a == b]
+    return any(tb - ta >= longest and a == b for i, (ta, a) in enumerate(timed_phases)
+               for tb, b in timed_phases[i + 1:])
 
 
 def process_state(pid):
@@ -137,7 +137,7 @@ def run():
             phases = [p for _, p in during]
             print(f"mixed storm: {len(mixed)} presses and releases in {took:.2f} s; "
                   f"phases read during it {phases}, after it {after}")
-            checks.check(len(set(phases)) >= 2 and not stalls(during),
+            checks.check(len(set(phases)) >= 2 and not stalled(during),
                          f"mixed storm: the rate line changes while it lasts: {phases}")
             checks.check(prog.proc.poll() is None, "mixed storm: the program still runs")
             checks.check(len(after) >= 2 and len(set(after)) == len(after),
