@@ -1,10 +1,11 @@
 #include "app/app_state.hpp"
 
-#include "inputs/patterns.hpp"
+#include "app/frame_layout.hpp"
+#include "inputs/pattern_kernels.hpp"
 
 void choose_layout(AppState& app, int desktop_width) {
-    app.condensed = desktop_width < 1640;
-    app.layout_width = app.condensed ? 1100 : 1640;
+    app.condensed = desktop_width < kFullLayoutWidth;
+    app.layout_width = app.condensed ? kCondensedLayoutWidth : kFullLayoutWidth;
     app.show_magnitude = true;
 }
 
@@ -16,7 +17,7 @@ void start_grids_and_catalogue(AppState& app) {
     app.working.clear();
     app.input = InputState{};
     fill_catalogue(app.catalogue);
-    prepare_patterns(app.working.width, app.working.height);
+    app.tests.thingie = make_thingie_tables(app.working.width, app.working.height);
     // Same size, so the transform grid keeps its array: the same state as a
     // fresh copy, transformed once (which gives it its scratch).
     app.transformed.copy_from(app.working);
@@ -36,8 +37,8 @@ void start_overlay(AppState& app, TickSource ticks) {
     app.ticks = ticks;
     app.last_ticks = app.ticks.now();
     app.rate = 0.0f;
-    app.rate_shadow_x = app.layout_width - 196;
-    app.rate_text_x = app.layout_width - 197;
+    app.rate_text_x = app.layout_width - kRateTextFromRight;
+    app.rate_shadow_x = app.rate_text_x + 1;
     app.frame_count = 0;
     app.selection = 0;
 }

@@ -1,9 +1,12 @@
 // The entry's state: one instance for the whole run, read and written by the
-// frame composition.
+// frame composition. It owns everything a frame reads and writes (the
+// grids, the tests' sheets and tables, the font, the canvas's pixels) and
+// releases it with itself.
 #pragma once
 
 #include <cstdint>
 
+#include "app/frame_layout.hpp"
 #include "app/input_state.hpp"
 #include "app/ticks.hpp"
 #include "display/canvas.hpp"
@@ -18,19 +21,26 @@ struct Tint {
     float b;
 };
 
+// How the panels are drawn beyond the window program's frame: the view
+// options that zarvo-render and the page take (app/frame_request.hpp). A
+// record of defaults draws exactly the window program's panels.
+struct ViewOptions {};
+
 struct AppState {
     ComplexGrid working{512, 512};      // filled by the selected test every frame
     ComplexGrid transformed{512, 512};  // a transformed copy of `working`
     TestEntry catalogue[kTestCount] = {};
-    InputState input;  // written by the poll; compose_frame only reads it
+    TestContext tests;  // what the tests read: the pictures' sheets, "Thingie"'s tables
+    InputState input;   // written by the poll; compose_frame only reads it
     bool condensed = false;
-    int layout_width = 1640;
+    int layout_width = kFullLayoutWidth;
     TileSheet font;
     Canvas canvas;
     char text[64] = {};  // one formatted caption or rate line at a time
     int rate_shadow_x = 0;
     int rate_text_x = 0;
     TickSource ticks;
+    ViewOptions view;
 
     // What one frame leaves for the next, which reads it before it writes
     // it again:
@@ -52,8 +62,9 @@ struct AppState {
     RgbColor draw_colour = {0, 0, 0};
 };
 
-// Layout from the desktop width: full (1640 wide) from 1640 on, else
-// condensed (1100 wide). Sets condensed, layout_width, show_magnitude.
+// Layout from the desktop width: full from kFullLayoutWidth on, else
+// condensed (app/frame_layout.hpp). Sets condensed, layout_width,
+// show_magnitude.
 void choose_layout(AppState& app, int desktop_width);
 
 // The window title for the layout.

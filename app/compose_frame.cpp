@@ -53,7 +53,7 @@ void compose_frame(AppState& app) {
     // The increment wraps instead of overflowing (a signed overflow would
     // be undefined after 2^31 frames).
     app.frame_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(app.frame_count) + 1u);
-    app.phase = static_cast<float>(app.frame_count % 1000) * 0.001f;
+    app.phase = phase_of_frame(app.frame_count);
 
     // Selection with wrap-around, and the magnitude/phase switch (applied in
     // both layouts, shown only in the condensed one).
@@ -74,8 +74,7 @@ void compose_frame(AppState& app) {
     // gives the spectrum grid that size too); a clear of the whole canvas
     // wrote 60 % of it twice.
     Canvas& canvas = app.canvas;
-    const bool panels_whole =
-        app.working.width == kPanelSide && app.working.height == kPanelSide;
+    const bool panels_whole = app.working.width == kPanelSide && app.working.height == kPanelSide;
     const int panels[] = {kInputPanelX, kMagnitudePanelX, kPhasePanelX};
     const int panel_count = !panels_whole ? 0 : app.condensed ? 2 : 3;
     clear_canvas_around_panels(canvas, panels, panel_count);
@@ -96,14 +95,14 @@ void compose_frame(AppState& app) {
         app.font.draw_text(canvas, kMenuX, y + kMenuLabelDrop, app.catalogue[i].label);
     }
 
-    app.catalogue[app.selection].generator(app.phase, app.working);
+    app.catalogue[app.selection].generator(app.phase, app.working, app.tests);
 
     // Input panel: caption, frame, panel. The captions of this frame all
     // stay white.
     set_tint(app.font, kWhite);
     draw_caption(app, "Input(real part only) %dx%d", kInputPanelX);
     draw_white_frame(app, kInputPanelX);
-    draw_magnitude(app.working, app.draw_colour, canvas, kInputPanelX, false, 1.0f);
+    draw_panel(app.working, app.draw_colour, canvas, kInputPanelX, kInputPanelStyle);
 
     app.transformed.transform_2d_of(app.working);
 
@@ -112,11 +111,13 @@ void compose_frame(AppState& app) {
         if (app.show_magnitude) {
             draw_caption(app, "Magnitude %dx%d (switch with Space)", kMagnitudePanelX);
             draw_white_frame(app, kMagnitudePanelX);
-            draw_magnitude(app.transformed, app.draw_colour, canvas, kMagnitudePanelX, true, 60.0f);
+            draw_panel(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
+                       kMagnitudePanelStyle);
         } else {
             draw_caption(app, "Phase %dx%d (switch with Space)", kMagnitudePanelX);
             draw_white_frame(app, kMagnitudePanelX);
-            draw_phase(app.transformed, app.draw_colour, canvas, kMagnitudePanelX);
+            draw_panel(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
+                       kPhasePanelStyle);
         }
     } else {
         // Captions and frames lie outside both panels, so drawing them first
@@ -126,8 +127,8 @@ void compose_frame(AppState& app) {
         draw_white_frame(app, kMagnitudePanelX);
         draw_caption(app, "Phase %dx%d", kPhasePanelX);
         draw_white_frame(app, kPhasePanelX);
-        draw_magnitude_and_phase(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
-                                 kPhasePanelX, 60.0f);
+        draw_panels(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
+                    kMagnitudePanelStyle, kPhasePanelX, kPhasePanelStyle);
     }
 
     // Smoothed rate over one whole turn of the loop. The difference is
@@ -147,8 +148,8 @@ void compose_frame(AppState& app) {
     // Magenta rate line over a black shadow one pixel right and down; the
     // next help line takes on the magenta.
     set_tint(app.font, kBlack);
-    app.font.draw_text(canvas, app.rate_shadow_x, 2, app.text);
+    app.font.draw_text(canvas, app.rate_shadow_x, kRateTextY + 1, app.text);
     set_tint(app.font, kMagenta);
-    app.font.draw_text(canvas, app.rate_text_x, 1, app.text);
+    app.font.draw_text(canvas, app.rate_text_x, kRateTextY, app.text);
     app.help_tint = kMagenta;
 }

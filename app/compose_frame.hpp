@@ -4,7 +4,18 @@
 // menu, captions, panel frames, panels and the rate line.
 #pragma once
 
+#include <cstdint>
+
 #include "app/app_state.hpp"
+
+// The animation phase of the frame whose counter is `count`: the counter
+// mod kPhasePeriod, times kPhaseStep, in float. It repeats every
+// kPhasePeriod frames.
+constexpr std::int32_t kPhasePeriod = 1000;
+constexpr float kPhaseStep = 0.001f;
+inline float phase_of_frame(std::int32_t count) {
+    return static_cast<float>(count % kPhasePeriod) * kPhaseStep;
+}
 
 // Reads app.input (never changes it) and the clock through app.ticks;
 // allocates nothing.

@@ -4,7 +4,14 @@
 #pragma once
 
 #include "display/canvas.hpp"
+#include "display/panels.hpp"
 #include "inputs/catalogue.hpp"
+
+// The two layouts: the full one (three panels) on a desktop at least
+// kFullLayoutWidth wide, else the condensed one (the input and one spectrum
+// panel). The canvas and the window are as wide as the layout.
+constexpr int kFullLayoutWidth = 1640;
+constexpr int kCondensedLayoutWidth = 1100;
 
 // The three panels (kPanelSide square, from row kPanelTop) side by side: the
 // left columns. The condensed layout shows one spectrum panel, at the
@@ -14,6 +21,22 @@ constexpr int kMagnitudePanelX = 555;
 constexpr int kPhasePanelX = 1089;
 // A panel's one-pixel frame and its caption sit one pixel outside it.
 constexpr int kCaptionY = 8;
+
+// How each panel is drawn: the input's magnitudes as they lie, normalised
+// to the largest; the spectrum's with the zero frequency in the middle and
+// the gain that lifts its weak parts; its phase on the grey circle.
+constexpr float kMagnitudeGain = 60.0f;
+inline constexpr PanelStyle kInputPanelStyle = {PanelShows::kMagnitude, false, 1.0f};
+inline constexpr PanelStyle kMagnitudePanelStyle = {PanelShows::kMagnitude, true, kMagnitudeGain};
+inline constexpr PanelStyle kPhasePanelStyle = {PanelShows::kPhase, true, 0.0f};
+
+// The rate line: its text kRateTextFromRight pixels left of the canvas's
+// right edge at y kRateTextY, over a black shadow one pixel to the right and
+// one down. Its glyphs light nothing outside rows 0 to kRateLineBottom of
+// the columns from the text's left edge on.
+constexpr int kRateTextFromRight = 197;
+constexpr int kRateTextY = 1;
+constexpr int kRateLineBottom = kRateTextY + kFontCellSize - 1;
 
 // The help line under the panels, and the menu under it: one row of
 // kMenuRowHeight pixels per test from kMenuTop, its label kMenuLabelDrop

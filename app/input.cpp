@@ -15,26 +15,25 @@ TickSource sdl_ticks() {
 }
 
 void poll_input(InputState& input) {
-    input.step = 0;
-    input.toggle = false;
+    begin_poll(input);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (event.type == SDL_QUIT) {
-            input.quit = true;
+            press_key(input, Key::kQuit);
         } else if (event.type == SDL_KEYDOWN && event.key.repeat == 0) {
             switch (event.key.keysym.sym) {
                 case SDLK_ESCAPE:
                 case SDLK_q:
-                    input.quit = true;
+                    press_key(input, Key::kQuit);
                     break;
                 case SDLK_SPACE:
-                    input.toggle = true;
+                    press_key(input, Key::kSpace);
                     break;
                 case SDLK_DOWN:
-                    input.step = 1;
+                    press_key(input, Key::kDown);
                     break;
                 case SDLK_UP:
-                    input.step = -1;
+                    press_key(input, Key::kUp);
                     break;
                 default:
                     break;

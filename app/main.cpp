@@ -29,9 +29,9 @@ int main(int /*argc*/, char* /*argv*/[]) {
 
     // The pictures, then the font; the first failure is logged, SDL shut
     // down, and nothing touches the missing image.
-    std::string error = load_picture_sheets();
+    std::string error = load_picture_sheets(app.tests);
     if (error.empty()) {
-        error = load_bmp(app.font, "font2.bmp", 8, check_font_surface);
+        error = load_bmp(app.font, kFontFile, kFontCellSize, check_font_surface);
     }
     if (!error.empty()) {
         log_error(error);

@@ -1,7 +1,8 @@
 // zarvo-render: composes frames with the program's own code and no window,
 // and writes the canvas of the last frame as a PNG, PPM or BMP file, and its
 // panels as PNG files; a picture of the user's can take the place of a
-// picture test. Its options are listed by --help (kUsage below).
+// picture test. Its options are listed by --help (usage() below); those that
+// say what a frame shows are a frame request's (app/frame_request.hpp).
 #include <SDL.h>
 
 #include <sys/stat.h>
@@ -16,22 +17,24 @@
 
 #include "app/app_state.hpp"
 #include "app/compose_frame.hpp"
+#include "app/constant_list.hpp"
 #include "app/frame_layout.hpp"
+#include "app/frame_request.hpp"
 #include "app/headless.hpp"
 #include "app/picture_files.hpp"
 #include "app/report.hpp"
+#include "display/panels.hpp"
 #include "files/image_file.hpp"
 #include "files/output_files.hpp"
-#include "display/panels.hpp"
-#include "inputs/images.hpp"
+#include "inputs/catalogue.hpp"
 
 namespace {
 
-constexpr const char* kUsage =
+constexpr const char* kUsageHead =
     "usage: zarvo-render --out FILE.png|FILE.ppm|FILE.bmp [--panels DIR] [options]\n"
     "       zarvo-render --panels DIR [options]\n"
     "       zarvo-render --find-input-panel SHOT.ppm [options]\n"
-    "       zarvo-render --list-tests\n"
+    "       zarvo-render --list-tests | --list-constants\n"
     "\n"
     "Composes frames of zarvo with the program's own code and no window, and\n"
     "writes the canvas of the last frame as a PNG, binary PPM or 24-bit BMP\n"
@@ -44,30 +47,24 @@ constexpr const char* kUsage =
     "                           spectrum panels in either layout); DIR is made\n"
     "                           if it is not there\n"
     "  --picture FILE           a PNG, JPEG or BMP picture of any size (at most\n"
-    "                           16384 pixels a side) in place of the selected\n"
-    "                           picture test: turned grey (Rec. 601 luma, alpha\n"
-    "                           over black), turned upright by its EXIF\n"
-    "                           orientation, scaled to fit 512 x 512 with its\n"
-    "                           aspect kept (box filter) and centred on black;\n"
-    "                           a damaged file is refused\n"
-    "  --layout full|condensed  the layout (default full: 1640 wide; condensed\n"
-    "                           is 1100 wide)\n"
-    "  --select N               the test selected before the first frame, 0-9\n"
-    "                           (default 0, Ostrel; with --picture 0, 1 or 2,\n"
-    "                           the picture tests)\n"
-    "  --phase-panel            start with the phase panel (condensed layout)\n"
-    "  --frames N               frames to compose (default 2)\n"
-    "  --first-frame N          number of the first frame composed (default 1);\n"
-    "                           frame N has phase (N mod 1000) * 0.001\n"
-    "  --keys F:KEY,...         key presses: KEY (Up, Down or Space) arrives in\n"
-    "                           the poll of frame F (counted from --first-frame)\n"
-    "  --ms-per-frame N         the fixed clock's step per frame in ms (default 16)\n"
+    "                           %d pixels a side) in place of the selected\n"
+    "                           picture test (%s): turned grey (Rec. 601\n"
+    "                           luma, alpha over black), turned upright by its\n"
+    "                           EXIF orientation, scaled to fit 512 x 512 with\n"
+    "                           its aspect kept (box filter) and centred on\n"
+    "                           black; a damaged file is refused\n";
+
+constexpr const char* kUsageTail =
     "  --assets DIR             folder with the four BMP files (default .)\n"
-    "  --find-input-panel SHOT  print every frame number 1-1000 whose input\n"
-    "                           panel, for the selected test, equals the input\n"
-    "                           panel of SHOT (a PPM of the whole window)\n"
+    "  --find-input-panel SHOT  print every frame number of one phase period\n"
+    "                           (1 to %d) whose input panel, for the selected\n"
+    "                           test, equals the input panel of SHOT (a PPM of\n"
+    "                           the whole window)\n"
     "  --list-tests             print the tests' labels, one a line, in menu\n"
     "                           order (test N on line N + 1), and exit\n"
+    "  --list-constants         print the program's constants (sizes, places,\n"
+    "                           file names, the picture and moving tests), one\n"
+    "                           \"name value\" a line, and exit\n"
     "  --help                   print this and exit\n"
     "  --version                print the version and exit\n"
     "\n"
@@ -79,19 +76,8 @@ constexpr const char* kUsage =
     "file is then written, nor left half-written), 64 for a command line it\n"
     "does not understand.\n";
 
-struct KeyPress {
-    long frame;
-    std::string key;
-};
-
 struct Options {
-    bool condensed = false;
-    int select = 0;
-    bool phase_panel = false;
-    long frames = 2;
-    long first_frame = 1;
-    std::vector<KeyPress> keys;
-    long ms_per_frame = 16;
+    FrameRequest request;
     std::string assets = ".";
     std::string out;
     std::string panels;
@@ -99,43 +85,19 @@ struct Options {
     std::string find_input_panel;
 };
 
+// The usage, with the numbers that come from the program's tables.
+std::string usage() {
+    char head[2048];
+    std::snprintf(head, sizeof head, kUsageHead, kMaxPictureSide, picture_test_numbers().c_str());
+    char tail[2048];
+    std::snprintf(tail, sizeof tail, kUsageTail, static_cast<int>(kPhasePeriod));
+    return head + request_usage() + tail;
+}
+
 [[noreturn]] void usage_error(const std::string& message) {
     std::fprintf(stderr, "zarvo-render: %s\n(zarvo-render --help lists the options)\n",
                  message.c_str());
     std::exit(64);
-}
-
-long parse_number(const char* text, const char* what, long low, long high) {
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || errno != 0 || value < low || value > high) {
-        usage_error(std::string("bad ") + what + " '" + text + "' (want " + std::to_string(low) +
-                    " to " + std::to_string(high) + ")");
-    }
-    return value;
-}
-
-void parse_keys(const std::string& list, Options& options) {
-    std::size_t start = 0;
-    while (start < list.size()) {
-        std::size_t end = list.find(',', start);
-        if (end == std::string::npos) {
-            end = list.size();
-        }
-        const std::string item = list.substr(start, end - start);
-        const std::size_t colon = item.find(':');
-        if (colon == std::string::npos) {
-            usage_error("bad key press '" + item + "' (want FRAME:KEY)");
-        }
-        KeyPress press{parse_number(item.substr(0, colon).c_str(), "key frame", 1, 1L << 30),
-                       item.substr(colon + 1)};
-        if (press.key != "Up" && press.key != "Down" && press.key != "Space") {
-            usage_error("unknown key '" + press.key + "' (want Up, Down or Space)");
-        }
-        options.keys.push_back(press);
-        start = end + 1;
-    }
 }
 
 Options parse_options(int argc, char* argv[]) {
@@ -164,37 +126,29 @@ Options parse_options(int argc, char* argv[]) {
             }
             return name;
         };
+        const RequestField* field =
+            arg.rfind("--", 0) == 0 ? find_request_field(arg.substr(2)) : nullptr;
         if (arg == "--help") {
-            std::fputs(kUsage, stdout);
+            std::fputs(usage().c_str(), stdout);
             std::exit(0);
         } else if (arg == "--list-tests") {
-            TestEntry catalogue[kTestCount];
-            fill_catalogue(catalogue);
-            for (const TestEntry& entry : catalogue) {
+            for (const TestEntry& entry : kCatalogue) {
                 std::printf("%s\n", entry.label);
             }
+            std::exit(0);
+        } else if (arg == "--list-constants") {
+            std::fputs(list_constants().c_str(), stdout);
             std::exit(0);
         } else if (arg == "--version") {
             std::printf("zarvo-render %s\n", ZARVO_VERSION);
             std::exit(0);
-        } else if (arg == "--layout") {
-            const std::string layout = value();
-            if (layout != "full" && layout != "condensed") {
-                usage_error("unknown layout '" + layout + "' (want full or condensed)");
+        } else if (field != nullptr) {
+            // A flag stands alone on the command line.
+            const char* text = field->kind == FieldKind::kFlag ? "" : value();
+            if (std::string error = set_request_field(options.request, *field, text);
+                !error.empty()) {
+                usage_error(error);
             }
-            options.condensed = layout == "condensed";
-        } else if (arg == "--select") {
-            options.select = static_cast<int>(parse_number(value(), "test", 0, kTestCount - 1));
-        } else if (arg == "--phase-panel") {
-            options.phase_panel = true;
-        } else if (arg == "--frames") {
-            options.frames = parse_number(value(), "frame count", 1, 1000000);
-        } else if (arg == "--first-frame") {
-            options.first_frame = parse_number(value(), "first frame", 1, 1L << 30);
-        } else if (arg == "--keys") {
-            parse_keys(value(), options);
-        } else if (arg == "--ms-per-frame") {
-            options.ms_per_frame = parse_number(value(), "clock step", 0, 100000);
         } else if (arg == "--assets") {
             options.assets = file_name();
         } else if (arg == "--out") {
@@ -215,13 +169,15 @@ Options parse_options(int argc, char* argv[]) {
     if (options.out.empty() && options.panels.empty() && options.find_input_panel.empty()) {
         usage_error("--out FILE, --panels DIR or --find-input-panel SHOT is required");
     }
-    if (!options.picture.empty() && options.select > 2) {
-        usage_error("--picture takes the place of a picture test: --select 0, 1 or 2");
+    if (!options.picture.empty() && !is_picture_test(options.request.select)) {
+        usage_error("--picture takes the place of a picture test: --select " +
+                    picture_test_numbers());
     }
     return options;
 }
 
-// Every frame number 1-1000 whose input panel equals the screenshot's.
+// Every frame number of one phase period whose input panel equals the
+// screenshot's.
 int find_input_panel(AppState& app, const Options& options) {
     RgbImage shot;
     if (const std::string error = read_ppm(options.find_input_panel, shot); !error.empty()) {
@@ -234,11 +190,10 @@ int find_input_panel(AppState& app, const Options& options) {
                      app.canvas.height);
         return 1;
     }
-    const TestGenerator generator = app.catalogue[options.select].generator;
-    for (int frame = 1; frame <= 1000; ++frame) {
-        const float phase = static_cast<float>(frame % 1000) * 0.001f;
-        generator(phase, app.working);
-        draw_magnitude(app.working, app.draw_colour, app.canvas, kInputPanelX, false, 1.0f);
+    const TestGenerator generator = app.catalogue[options.request.select].generator;
+    for (std::int32_t frame = 1; frame <= kPhasePeriod; ++frame) {
+        generator(phase_of_frame(frame), app.working, app.tests);
+        draw_panel(app.working, app.draw_colour, app.canvas, kInputPanelX, kInputPanelStyle);
         bool equal = true;
         for (int y = kPanelTop; y < kPanelTop + kPanelSide && equal; ++y) {
             const std::size_t at = pixel_offset(app.canvas, kInputPanelX, y);
@@ -246,7 +201,7 @@ int find_input_panel(AppState& app, const Options& options) {
                 std::memcmp(app.canvas.pixels + at, shot.pixels.data() + at, kPanelSide * 3) == 0;
         }
         if (equal) {
-            std::printf("%d\n", frame);
+            std::printf("%d\n", static_cast<int>(frame));
         }
     }
     return 0;
@@ -260,11 +215,6 @@ std::string from_start(const std::string& path) {
     }
     char here[4096];
     return getcwd(here, sizeof here) != nullptr ? std::string(here) + "/" + path : path;
-}
-
-// The sheet of picture test `select` (0 Ostrel, 1 Sierpinsky, 2 VHS).
-TileSheet& picture_sheet(int select) {
-    return select == 0 ? ostrel_sheet : select == 1 ? sierpinsky_sheet : vhs_sheet;
 }
 
 // The three panels of the last frame as PNG files in `dir`, staged with
@@ -281,10 +231,10 @@ std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outpu
     if (app.condensed) {
         phase_x = kMagnitudePanelX;
         if (app.show_magnitude) {
-            draw_phase(app.transformed, pen, other, phase_x);
+            draw_panel(app.transformed, pen, other, phase_x, kPhasePanelStyle);
             phase_canvas = &other;
         } else {
-            draw_magnitude(app.transformed, pen, other, magnitude_x, true, 60.0f);
+            draw_panel(app.transformed, pen, other, magnitude_x, kMagnitudePanelStyle);
             magnitude_canvas = &other;
         }
     }
@@ -325,10 +275,9 @@ std::string stage_canvas(const Canvas& canvas, const std::string& path, OutputSe
     return stage_file(outputs, path, data);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    const Options options = parse_options(argc, argv);
+// One run after the command line: the frames, then the files. Returns
+// the exit status; what it acquired is released when it returns.
+int render(const Options& options) {
     const std::string out = from_start(options.out);
     const std::string panels = from_start(options.panels);
     const std::string picture = from_start(options.picture);
@@ -339,51 +288,28 @@ int main(int argc, char* argv[]) {
                      std::strerror(errno));
         return 1;
     }
+    const FrameRequest& request = options.request;
     AppState app;
-    FixedClock clock{0, static_cast<Uint32>(options.ms_per_frame)};
-    if (const std::string error = start_headless(app, options.condensed, fixed_ticks(clock));
+    FixedClock clock{0, static_cast<std::uint32_t>(request.ms_per_frame)};
+    if (const std::string error = start_headless(app, request.condensed, fixed_ticks(clock));
         !error.empty()) {
         log_error(error);
-        SDL_Quit();
         return 1;
     }
     if (!picture.empty()) {
-        if (const std::string error = load_user_picture(picture, picture_sheet(options.select));
-            !error.empty()) {
+        TileSheet& sheet = app.tests.*kCatalogue[request.select].sheet;
+        if (const std::string error = load_user_picture(picture, sheet); !error.empty()) {
             std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
-            stop_headless(app);
-            SDL_Quit();
             return 1;
         }
     }
-    app.selection = options.select;
-    app.show_magnitude = !options.phase_panel;
-    app.frame_count = static_cast<std::int32_t>(options.first_frame - 1);
+    apply_request(app, request);
 
     if (!options.find_input_panel.empty()) {
-        const int status = find_input_panel(app, options);
-        stop_headless(app);
-        SDL_Quit();
-        return status;
+        return find_input_panel(app, options);
     }
 
-    for (long frame = 1; frame <= options.frames; ++frame) {
-        // The same rules as a poll: the last arrow of a frame decides, any
-        // Space toggles once.
-        app.input.step = 0;
-        app.input.toggle = false;
-        for (const KeyPress& press : options.keys) {
-            if (press.frame != frame) {
-                continue;
-            }
-            if (press.key == "Space") {
-                app.input.toggle = true;
-            } else {
-                app.input.step = press.key == "Down" ? 1 : -1;
-            }
-        }
-        compose_frame(app);
-    }
+    compose_request(app, request);
 
     // Every file staged first, then all put in place together: a failure
     // anywhere leaves none of them.
@@ -403,13 +329,20 @@ int main(int argc, char* argv[]) {
     } else {
         discard_files(outputs);
     }
-    // Released so that leak checks of the tests that run the renderer stay
-    // meaningful; SDL_Quit frees SDL's per-thread error buffer.
-    stop_headless(app);
-    SDL_Quit();
     if (!error.empty()) {
         std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    const Options options = parse_options(argc, argv);
+    const int status = render(options);
+    // SDL_Quit frees SDL's per-thread error buffer, so that the leak checks
+    // of the tests that run the renderer stay meaningful.
+    SDL_Quit();
+    return status;
 }

@@ -1,4 +1,4 @@
-// zarvo_bench_frame_plain: each of the ten tests composed as a whole frame,
+// zarvo_bench_frame_plain: each test of the catalogue composed as a whole frame,
 // in both layouts, by the plain form (tests/reference) and by the product's
 // compose_frame, side by side in one run; then the parts of a frame the same
 // way: the generators, the transform and the three panels.
@@ -24,16 +24,17 @@
 #include <vector>
 
 #include "app/compose_frame.hpp"
+#include "app/frame_layout.hpp"
 #include "app/headless.hpp"
+#include "base/simd_targets.hpp"
 #include "display/panel_kernels.hpp"
 #include "display/panels.hpp"
-#include "inputs/images.hpp"
+#include "inputs/catalogue.hpp"
 #include "inputs/pattern_kernels.hpp"
 #include "inputs/picture_fill.hpp"
 #include "median_reporter.hpp"
 #include "plain_fft.hpp"
 #include "reference.hpp"
-#include "base/simd_targets.hpp"
 
 namespace {
 
@@ -59,6 +60,17 @@ AppState& app_for(bool condensed) {
     return *app;
 }
 
+// The catalogue's test called `label`.
+int test_named(const char* label) {
+    for (int test = 0; test < kTestCount; ++test) {
+        if (std::string(kCatalogue[test].label) == label) {
+            return test;
+        }
+    }
+    std::fprintf(stderr, "zarvo_bench_frame_plain: no test is called %s\n", label);
+    std::exit(1);
+}
+
 const char* layout_name(bool condensed) {
     return condensed ? "condensed" : "full";
 }
@@ -79,11 +91,12 @@ void frame(benchmark::State& state, int test, bool condensed, bool plain) {
 
 void generator(benchmark::State& state, int test, bool plain) {
     AppState& app = app_for(false);
-    const TestEntry& entry = plain ? reference::catalogue()[test] : app.catalogue[test];
-    int n = 0;
+    const TestGenerator fill =
+        plain ? reference::plain_generator(test) : app.catalogue[test].generator;
+    std::int32_t n = 0;
     for (auto _ : state) {
-        n = n == 999 ? 0 : n + 1;
-        entry.generator(static_cast<float>(n) * 0.001f, app.working);
+        n = n == kPhasePeriod - 1 ? 0 : n + 1;
+        fill(phase_of_frame(n), app.working, app.tests);
         benchmark::DoNotOptimize(app.working.samples[0]);
     }
 }
@@ -91,10 +104,11 @@ void generator(benchmark::State& state, int test, bool plain) {
 // The picture fill: 0 plain, 1 product (fill_real_from_bytes), 2 portable.
 void picture_fill(benchmark::State& state, int form) {
     AppState& app = app_for(false);
-    const std::uint8_t* bytes = ostrel_sheet.pixels.data();
+    const TileSheet& sheet = app.tests.*kPictureFiles[0].sheet;
+    const std::uint8_t* bytes = sheet.pixels.data();
     for (auto _ : state) {
         if (form == 0) {
-            reference::fill_from_sheet(app.working, ostrel_sheet);
+            reference::fill_from_sheet(app.working, sheet);
         } else if (form == 1) {
             fill_real_from_bytes(app.working, bytes);
         } else {
@@ -106,7 +120,7 @@ void picture_fill(benchmark::State& state, int form) {
 
 void transform(benchmark::State& state, bool plain) {
     AppState& app = app_for(false);
-    app.catalogue[9].generator(0.25f, app.working);
+    app.catalogue[test_named("Thingie")].generator(0.25f, app.working, app.tests);
     for (auto _ : state) {
         app.transformed.copy_from(app.working);
         if (plain) {
@@ -123,13 +137,13 @@ void transform(benchmark::State& state, bool plain) {
 // 1 product, 2 portable kernel.
 void panel(benchmark::State& state, int which, int form, int test) {
     AppState& app = app_for(false);
-    app.catalogue[test].generator(0.25f, app.working);
+    app.catalogue[test].generator(0.25f, app.working, app.tests);
     app.transformed.copy_from(app.working);
     app.transformed.transform_2d();
     const ComplexGrid& grid = which == 0 ? app.working : app.transformed;
     const bool shifted = which != 0;
-    const float gain = which == 0 ? 1.0f : 60.0f;
-    const int x = which == 2 ? 1089 : which == 1 ? 555 : 21;
+    const float gain = which == 0 ? kInputPanelStyle.gain : kMagnitudePanelStyle.gain;
+    const int x = which == 2 ? kPhasePanelX : which == 1 ? kMagnitudePanelX : kInputPanelX;
     for (auto _ : state) {
         if (which == 2) {
             if (form == 0) {
@@ -155,8 +169,8 @@ void panel(benchmark::State& state, int which, int form, int test) {
 const char* const kFormNames[] = {"plain", "product", "portable"};
 
 void register_all() {
-    const TestEntry* entries = reference::catalogue();
-    for (int test = 0; test < 10; ++test) {
+    const TestEntry* entries = kCatalogue;
+    for (int test = 0; test < kTestCount; ++test) {
         for (bool condensed : {false, true}) {
             for (bool plain : {true, false}) {
                 const std::string name = std::string("frame/") + entries[test].label + "/" +
@@ -167,7 +181,7 @@ void register_all() {
             }
         }
     }
-    for (int test = 0; test < 10; ++test) {
+    for (int test = 0; test < kTestCount; ++test) {
         for (bool plain : {true, false}) {
             const std::string name = std::string("generator/") + entries[test].label + "/-/" +
                                      (plain ? "plain" : "product");
@@ -189,7 +203,7 @@ void register_all() {
         for (int form = 0; form < 3; ++form) {
             const std::string name =
                 std::string("panel/") + panel_names[which] + "/-/" + kFormNames[form];
-            benchmark::RegisterBenchmark(name.c_str(), panel, which, form, 9)
+            benchmark::RegisterBenchmark(name.c_str(), panel, which, form, test_named("Thingie"))
                 ->Unit(benchmark::kMillisecond);
         }
     }
@@ -197,7 +211,7 @@ void register_all() {
     // imaginary part is a rounding error, far below its real part.
     for (int form = 0; form < 3; ++form) {
         const std::string name = std::string("panel/phase, Pulsating Sphere/-/") + kFormNames[form];
-        benchmark::RegisterBenchmark(name.c_str(), panel, 2, form, 8)
+        benchmark::RegisterBenchmark(name.c_str(), panel, 2, form, test_named("Pulsating Sphere"))
             ->Unit(benchmark::kMillisecond);
     }
 }

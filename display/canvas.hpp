@@ -95,6 +95,12 @@ inline void put_colour(Canvas& canvas, int x, int y, const RgbColor& colour) {
     p[2] = static_cast<std::uint8_t>(colour.b);
 }
 
+// Every canvas is kCanvasHeight rows high, whatever its width; the window
+// that shows it opens with its top-left corner at (kWindowX, kWindowY).
+constexpr int kCanvasHeight = 800;
+constexpr int kWindowX = 10;
+constexpr int kWindowY = 28;
+
 // Every panel is kPanelSide pixels square with its top row at kPanelTop; the
 // panels differ only in their left column.
 constexpr int kPanelSide = 512;

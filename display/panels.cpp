@@ -89,3 +89,24 @@ void draw_magnitude_and_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& ca
     assert(x_magnitude + grid.width <= x_phase || x_phase + grid.width <= x_magnitude);
     draw_magnitude_and_phase_lanes(grid, pen, canvas, x_magnitude, x_phase, gain);
 }
+
+void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
+                const PanelStyle& style) {
+    if (style.shows == PanelShows::kPhase) {
+        assert(style.shifted);
+        draw_phase(grid, pen, canvas, x);
+    } else {
+        draw_magnitude(grid, pen, canvas, x, style.shifted, style.gain);
+    }
+}
+
+void draw_panels(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x_first,
+                 const PanelStyle& first, int x_second, const PanelStyle& second) {
+    if (first.shows == PanelShows::kMagnitude && first.shifted &&
+        second.shows == PanelShows::kPhase) {
+        draw_magnitude_and_phase(grid, pen, canvas, x_first, x_second, first.gain);
+        return;
+    }
+    draw_panel(grid, pen, canvas, x_first, first);
+    draw_panel(grid, pen, canvas, x_second, second);
+}

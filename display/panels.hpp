@@ -29,3 +29,25 @@ void draw_magnitude(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int 
 void draw_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x);
 void draw_magnitude_and_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas,
                               int x_magnitude, int x_phase, float gain);
+
+// What a panel shows and how, for a caller that draws panels by their
+// place in a layout: one of the operations above under a record that grows
+// with the ways of drawing, instead of a growing list of arguments.
+enum class PanelShows { kMagnitude, kPhase };
+struct PanelStyle {
+    PanelShows shows;
+    bool shifted;  // quadrants swapped, zero frequency in the middle (a phase panel always is)
+    float gain;    // magnitude: the scale's factor over the largest magnitude
+};
+
+// draw_magnitude or draw_phase at x, as `style` says. Precondition: a phase
+// style is shifted.
+void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
+                const PanelStyle& style);
+
+// Two panels of one grid at x_first and x_second, the first drawn first:
+// the pixels and the final pen of two draw_panel calls. A shifted magnitude
+// panel followed by a phase panel comes from one sweep of the grid
+// (draw_magnitude_and_phase). The panels must not overlap.
+void draw_panels(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x_first,
+                 const PanelStyle& first, int x_second, const PanelStyle& second);

@@ -96,7 +96,8 @@ CanvasReport Canvas::create(int width_, const char* title) {
     CanvasReport report;
     init_canvas_buffer(*this, width_);
 
-    window = SDL_CreateWindow(title, 10, 28, window_width, window_height, SDL_WINDOW_OPENGL);
+    window =
+        SDL_CreateWindow(title, kWindowX, kWindowY, window_width, window_height, SDL_WINDOW_OPENGL);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
 
     // No context attributes: SDL's default context, which must offer the

@@ -87,7 +87,3 @@ void TileSheet::draw_text(Canvas& canvas, int x, int y, const char* text,
 void TileSheet::draw_text(Canvas& canvas, int x, int y, const char* text) const {
     draw_text(canvas, x, y, text, std::strlen(text));
 }
-
-void release_sheet(TileSheet& sheet) {
-    sheet = TileSheet{};
-}

@@ -21,6 +21,10 @@
 // is allocated for it: at four bytes per pixel a sheet stays under 64 MiB.
 constexpr int kMaxSheetSide = 4096;
 
+// The font's file, read at start-up after the pictures, and its cells.
+inline constexpr const char* kFontFile = "font2.bmp";
+constexpr int kFontCellSize = 8;
+
 struct TileSheet {
     int cell_width = 0;
     int cell_height = 0;
@@ -52,8 +56,3 @@ struct TileSheet {
     // Zero-terminated convenience form.
     void draw_text(Canvas& canvas, int x, int y, const char* text) const;
 };
-
-// Frees the sheet's pixels and resets the record to its defaults. The
-// program keeps the sheets it runs with until it ends; tools and tests that
-// start more than once release theirs.
-void release_sheet(TileSheet& sheet);

@@ -22,13 +22,7 @@
 #include <string>
 #include <vector>
 
-// The largest width and height of a user's picture.
-constexpr int kMaxPictureSide = 16384;
-
-// The largest file read as a picture: more than any picture of at most
-// kMaxPictureSide a side needs that compresses at all (a plain BMP of that
-// size at 32 bits is 1 GiB).
-constexpr long long kMaxPictureFileBytes = 1LL << 30;
+#include "inputs/grey_sheet.hpp"
 
 // Reads the picture at `path` into `sheet` (kSheetSide x kSheetSide bytes,
 // row-major). Returns an empty string, or what was wrong, naming the file:

@@ -1,17 +1,33 @@
 #include "inputs/catalogue.hpp"
 
-#include "inputs/images.hpp"
-#include "inputs/patterns.hpp"
+#include <algorithm>
 
 void fill_catalogue(TestEntry (&catalogue)[kTestCount]) {
-    catalogue[0] = {gen_ostrel_image, "Ostrel"};
-    catalogue[1] = {gen_sierpinsky_image, "Sierpinsky"};
-    catalogue[2] = {gen_vhs_image, "VHS"};
-    catalogue[3] = {gen_horizontal_sine, "Horizontal Sine"};
-    catalogue[4] = {gen_vertical_sine, "Vertical Sine"};
-    catalogue[5] = {gen_pattern, "Pattern"};
-    catalogue[6] = {gen_vertical_line, "Vertical Line"};
-    catalogue[7] = {gen_rotating_box, "Rotating Box"};
-    catalogue[8] = {gen_pulsating_sphere, "Pulsating Sphere"};
-    catalogue[9] = {gen_thingie, "Thingie"};
+    std::copy(std::begin(kCatalogue), std::end(kCatalogue), catalogue);
+}
+
+int first_picture_test() {
+    for (int test = 0; test < kTestCount; ++test) {
+        if (is_picture_test(test)) {
+            return test;
+        }
+    }
+    return -1;
+}
+
+std::string picture_test_numbers() {
+    std::string numbers;
+    int left = 0;
+    for (int test = 0; test < kTestCount; ++test) {
+        left += is_picture_test(test) ? 1 : 0;
+    }
+    for (int test = 0; test < kTestCount; ++test) {
+        if (!is_picture_test(test)) {
+            continue;
+        }
+        --left;
+        numbers += std::to_string(test);
+        numbers += left > 1 ? ", " : left == 1 ? " or " : "";
+    }
+    return numbers;
 }

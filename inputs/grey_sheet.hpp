@@ -9,6 +9,15 @@
 
 constexpr int kSheetSide = 512;
 
+// The largest width and height of a user's picture: beyond them a picture
+// is refused, before anything is allocated for it.
+constexpr int kMaxPictureSide = 16384;
+
+// The largest file read as a picture: more than any picture of at most
+// kMaxPictureSide a side needs that compresses at all (a plain BMP of that
+// size at 32 bits is 1 GiB).
+constexpr long long kMaxPictureFileBytes = 1LL << 30;
+
 // The grey of one pixel: the luma of the portrait's asset tool,
 // Y = (299 R + 587 G + 114 B + 500) / 1000 (Rec. 601 weights, rounded half
 // up), composited over black by its alpha, (Y A + 127) / 255 (rounded to

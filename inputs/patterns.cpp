@@ -186,8 +186,6 @@ void gen_pulsating_sphere(float phase, ComplexGrid& grid) {
     fill_disc(grid, radius);
 }
 
-ThingieTables thingie_tables;
-
 namespace {
 
 // r and theta of sample (i, j) round the centre (H div 2, W div 2). The
@@ -240,9 +238,9 @@ void gen_thingie_portable(float phase, ComplexGrid& grid, const ThingieTables& t
     }
 }
 
-void gen_thingie(float phase, ComplexGrid& grid) {
-    if (thingie_tables.width == grid.width && thingie_tables.height == grid.height) {
-        gen_thingie_lanes(phase, grid, thingie_tables);
+void gen_thingie(float phase, ComplexGrid& grid, const ThingieTables& tables) {
+    if (tables.width == grid.width && tables.height == grid.height) {
+        gen_thingie_lanes(phase, grid, tables);
         return;
     }
     // Not prepared for this size: every sample from scratch, the same values.
@@ -255,12 +253,4 @@ void gen_thingie(float phase, ComplexGrid& grid) {
             sample_at(grid, i, j) = {(s + p.r * 0.001f) + 1.0f, 0.0f};
         }
     }
-}
-
-void prepare_patterns(std::int32_t width, std::int32_t height) {
-    thingie_tables = make_thingie_tables(width, height);
-}
-
-void release_patterns() {
-    thingie_tables = ThingieTables{};
 }

@@ -29,20 +29,8 @@ void gen_vertical_line(float phase, ComplexGrid& grid);
 void gen_rotating_box(float phase, ComplexGrid& grid);
 // Clears, then a disc whose radius runs 20 -> 80 -> 20 over the phase cycle.
 void gen_pulsating_sphere(float phase, ComplexGrid& grid);
-// re = sin(((theta + r) + phase * 10) * 32) + r * 0.001 + 1 round the centre.
-void gen_thingie(float phase, ComplexGrid& grid);
-
-// The phase-free tables behind gen_thingie (inputs/pattern_kernels.hpp).
-// Program-wide for the reason the picture sheets are: a generator receives
-// only the phase and the grid. Empty until prepare_patterns; on a grid of
-// another size gen_thingie computes every sample from scratch instead (the
-// same values, many times slower).
-extern ThingieTables thingie_tables;
-
-// Builds thingie_tables for a width x height grid, so that no frame builds
-// anything. Called at start-up, before the first frame.
-void prepare_patterns(std::int32_t width, std::int32_t height);
-
-// Frees thingie_tables. The program keeps them until it ends; tools and
-// tests that start more than once, or check for leaks, call this.
-void release_patterns();
+// re = sin(((theta + r) + phase * 10) * 32) + r * 0.001 + 1 round the centre,
+// over `tables` (inputs/pattern_kernels.hpp) when they were made for the
+// grid's size; otherwise every sample is computed from scratch (the same
+// values, many times slower).
+void gen_thingie(float phase, ComplexGrid& grid, const ThingieTables& tables);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "display/sheet_bmp.hpp"
+#include "inputs/catalogue.hpp"
 #include "inputs/images.hpp"
 
 // fill_from_sheet reads byte k as sample k, so the surface must be one byte
@@ -11,8 +12,8 @@
 std::string check_picture_surface(const SDL_Surface& surface, int /*cell_size*/, const char* name) {
     const int bits = surface.format->BitsPerPixel;
     const int bytes = surface.format->BytesPerPixel;
-    if (bits == 8 && bytes == 1 && surface.w == kPictureSide && surface.h == kPictureSide &&
-        surface.pitch == kPictureSide) {
+    if (bits == 8 && bytes == 1 && surface.w == kSheetSide && surface.h == kSheetSide &&
+        surface.pitch == kSheetSide) {
         return {};
     }
     return std::string(name) +
@@ -23,19 +24,10 @@ std::string check_picture_surface(const SDL_Surface& surface, int /*cell_size*/,
            std::to_string(surface.pitch) + " bytes";
 }
 
-std::string load_picture_sheets() {
-    struct Picture {
-        TileSheet* sheet;
-        const char* path;
-    };
-    const Picture pictures[] = {
-        {&ostrel_sheet, "ostrel-512x512.bmp"},
-        {&vhs_sheet, "vhs-512x512.bmp"},
-        {&sierpinsky_sheet, "sierpinsky-512x512.bmp"},
-    };
-    for (const Picture& picture : pictures) {
+std::string load_picture_sheets(TestContext& context) {
+    for (const PictureFile& file : kPictureFiles) {
         std::string error =
-            load_bmp(*picture.sheet, picture.path, kPictureSide, check_picture_surface);
+            load_bmp(context.*file.sheet, file.name, kSheetSide, check_picture_surface);
         if (!error.empty()) {
             return error;
         }

@@ -77,7 +77,6 @@ int main(int argc, char* argv[]) {
             std::printf("%s %d %.4f\n", condensed ? "condensed" : "full", test,
                         median_frame_ms(app, test));
         }
-        stop_headless(app);
     }
     SDL_Quit();
     return 0;

@@ -1,10 +1,13 @@
-// The four sheets the page draws from, as the program's loaders read them
-// from the BMP files (made at build time by zarvo-web-sheets; the page has
-// no SDL): the pictures Ostrel, VHS and Sierpinsky, then the font.
+// The sheets the page draws from, as the program's loaders read them from
+// the BMP files (made at build time by zarvo-web-sheets; the page has no
+// SDL): the pictures in the order of kPictureFiles, then the font.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+
+#include "inputs/catalogue.hpp"
 
 struct PageSheet {
     const char* name;  // the BMP file it was read from
@@ -16,4 +19,4 @@ struct PageSheet {
     std::size_t size;  // height * pitch
 };
 
-extern const PageSheet kPageSheets[4];
+extern const PageSheet kPageSheets[std::size(kPictureFiles) + 1];

@@ -10,9 +10,10 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "display/sheet_bmp.hpp"
-#include "inputs/images.hpp"
+#include "inputs/catalogue.hpp"
 #include "inputs/picture_sheets.hpp"
 
 namespace {
@@ -42,13 +43,15 @@ int main(int argc, char* argv[]) {
         int cell_size;
         SurfaceCheck check;
     };
+    // The pictures in the order they are read, then the font: the page takes
+    // them in this order.
+    TestContext tests;
     TileSheet font;
-    const Item items[] = {
-        {&ostrel_sheet, "ostrel-512x512.bmp", kPictureSide, check_picture_surface},
-        {&vhs_sheet, "vhs-512x512.bmp", kPictureSide, check_picture_surface},
-        {&sierpinsky_sheet, "sierpinsky-512x512.bmp", kPictureSide, check_picture_surface},
-        {&font, "font2.bmp", 8, check_font_surface},
-    };
+    std::vector<Item> items;
+    for (const PictureFile& file : kPictureFiles) {
+        items.push_back({&(tests.*file.sheet), file.name, kSheetSide, check_picture_surface});
+    }
+    items.push_back({&font, kFontFile, kFontCellSize, check_font_surface});
     for (const Item& item : items) {
         const std::string path = dir + "/" + item.name;
         if (const std::string error =
@@ -68,11 +71,12 @@ int main(int argc, char* argv[]) {
                  "// Made by zarvo-web-sheets from the four BMP files, as SDL decoded them.\n"
                  "#include \"web/page_sheets.hpp\"\n\nnamespace {\n\n");
     bool ok = true;
-    for (int i = 0; i < 4; ++i) {
+    const int count = static_cast<int>(items.size());
+    for (int i = 0; i < count; ++i) {
         ok = ok && write_sheet(out, items[i].name, *items[i].sheet, i);
     }
-    std::fprintf(out, "}  // namespace\n\nconst PageSheet kPageSheets[4] = {\n");
-    for (int i = 0; i < 4; ++i) {
+    std::fprintf(out, "}  // namespace\n\nconst PageSheet kPageSheets[%d] = {\n", count);
+    for (int i = 0; i < count; ++i) {
         const TileSheet& sheet = *items[i].sheet;
         std::fprintf(out, "    {\"%s\", %d, %d, %d, %d, kBytes%d, sizeof kBytes%d},\n",
                      items[i].name, sheet.width, sheet.height, sheet.pitch, items[i].cell_size, i,

@@ -10,7 +10,7 @@
 
 #include "app/app_state.hpp"
 #include "app/compose_frame.hpp"
-#include "inputs/images.hpp"
+#include "inputs/catalogue.hpp"
 
 namespace {
 
@@ -35,15 +35,9 @@ protected:
                 font.pixels.data() + (code / 16) * 8 * font.pitch + (code % 16) * 8 * 3;
             p[0] = p[1] = p[2] = 255;
         }
-        for (TileSheet* sheet : {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet}) {
-            put_picture(*sheet, std::vector<std::uint8_t>(512 * 512, 0));
-        }
     }
 
     void TearDown() override {
-        for (TileSheet* sheet : {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet}) {
-            release_sheet(*sheet);
-        }
         if (app != nullptr) {
             delete app;
         }
@@ -54,6 +48,9 @@ protected:
     AppState& start(bool condensed, TickSource ticks) {
         app = new AppState;
         start_grids_and_catalogue(*app);
+        for (const PictureFile& file : kPictureFiles) {
+            put_picture(app->tests.*file.sheet, std::vector<std::uint8_t>(512 * 512, 0));
+        }
         choose_layout(*app, condensed ? 1100 : 1640);
         app->font = font;
         app->font.cell_width = app->font.cell_height = 8;

@@ -75,7 +75,6 @@ TEST(UserPicture, ThreeByTwoColoursGreyedFittedAndCentred) {
     // 85 + 170 half of each source row: (2 * 76 + 150 + 2 * 255 + 0) / 6 =
     // 135.3.
     EXPECT_EQ(grey_at(sheet, 85 + 170, 170), 135);
-    release_sheet(sheet);
 }
 
 TEST(UserPicture, OnePixelWithAlphaOverBlackFillsTheSheet) {
@@ -88,7 +87,6 @@ TEST(UserPicture, OnePixelWithAlphaOverBlackFillsTheSheet) {
             EXPECT_EQ(grey_at(sheet, row, column), 62) << row << ", " << column;
         }
     }
-    release_sheet(sheet);
 }
 
 TEST(UserPicture, StripesHalvedIntoKnownRows) {
@@ -115,7 +113,6 @@ TEST(UserPicture, StripesHalvedIntoKnownRows) {
         ASSERT_EQ(grey_at(sheet, 191, column), 0) << column;
         ASSERT_EQ(grey_at(sheet, 320, column), 0) << column;
     }
-    release_sheet(sheet);
 }
 
 }  // namespace

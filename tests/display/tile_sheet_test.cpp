@@ -471,7 +471,6 @@ TEST_F(SheetFiles, HeaderClaimingMoreThanTheLargestSheetIsRefusedBeforeDecoding)
             EXPECT_EQ(sheet.width, c.width) << c.what;
             EXPECT_EQ(sheet.height, c.height) << c.what;
         }
-        release_sheet(sheet);
     }
 }
 
@@ -488,9 +487,6 @@ TEST_F(SheetFiles, LoadsFromTheStreamsPosition) {
     ASSERT_EQ(load_bmp_rw(sheet, stream, "offset.bmp", 8, nullptr), "");
     EXPECT_EQ(sheet.width, 16);
     EXPECT_EQ(sheet.cells_per_row, 2);
-    release_sheet(sheet);
-    EXPECT_TRUE(sheet.pixels.empty());
-    EXPECT_EQ(sheet.width, 0);
 }
 
 TEST_F(SheetFiles, FontCheckRefusesWhatCannotBeDrawn) {

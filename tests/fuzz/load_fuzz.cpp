@@ -3,7 +3,7 @@
 // bytes are loaded twice from memory (SDL_RWFromConstMem), as the program
 // loads its files:
 //
-// - as a picture, into the program-wide Ostrel sheet: the size claim, SDL's
+// - as a picture, into a test context's Ostrel sheet: the size claim, SDL's
 //   decoder, the picture check and, when it passes, the picture generator
 //   filling a 512 x 512 grid;
 // - as the font: the size claim, the decoder, the font check, and text drawn
@@ -11,8 +11,9 @@
 //   from whatever sheet the decoder gave (the check left out, so that the
 //   drawing meets every layout).
 //
-// Every sheet is released before the body returns, so nothing carries over
-// from one input to the next and the leak checker sees every surface.
+// Every sheet is a local of the body, released when it returns, so nothing
+// carries over from one input to the next and the leak checker sees every
+// surface.
 // Contract violations abort, so the fuzzer keeps the input like a crash.
 //
 // The same body runs in every build over the committed inputs (replay_main.cpp)
@@ -59,23 +60,23 @@ void require_empty(const TileSheet& sheet) {
 
 void run_as_picture(const std::uint8_t* data, std::size_t size) {
     const char* name = "ostrel-512x512.bmp";
-    if (!load_bmp_rw(ostrel_sheet, SDL_RWFromConstMem(data, static_cast<int>(size)), name, 512,
+    TestContext context;
+    if (!load_bmp_rw(context.ostrel, SDL_RWFromConstMem(data, static_cast<int>(size)), name, 512,
                      check_picture_surface)
              .empty()) {
-        require_empty(ostrel_sheet);
+        require_empty(context.ostrel);
         return;
     }
-    require_loaded_within_limits(ostrel_sheet, 512);
+    require_loaded_within_limits(context.ostrel, 512);
     ComplexGrid grid(512, 512);
-    gen_ostrel_image(0.0f, grid);
+    gen_ostrel_image(0.0f, grid, context);
     // Byte k of the pixels, divided by 255, is sample k: read inside the
     // buffer only because the check held the picture to 512 rows of 512.
-    const std::uint8_t* bytes = ostrel_sheet.pixels.data();
+    const std::uint8_t* bytes = context.ostrel.pixels.data();
     for (std::int64_t k = 0; k < grid.size(); ++k) {
         require(grid.samples[k].re == static_cast<float>(bytes[k]) / 255.0f);
         require(grid.samples[k].im == 0.0f);
     }
-    release_sheet(ostrel_sheet);
 }
 
 void run_as_font(const std::uint8_t* data, std::size_t size) {
@@ -128,7 +129,6 @@ void run_as_font(const std::uint8_t* data, std::size_t size) {
         const std::uint8_t* p = pixels.data() + pixel_offset(canvas, x, kHeight - 1);
         require(p[0] == kUntouched && p[1] == kUntouched && p[2] == kUntouched);
     }
-    release_sheet(font);
 }
 
 }  // namespace

@@ -342,7 +342,8 @@ TEST(Thingie, CentreAndReference) {
     ComplexGrid grid(kSide, kSide);
     for (const float phase : phase_spread()) {
         poison(grid);
-        gen_thingie(phase, grid);
+        // Without tables, every sample from scratch.
+        gen_thingie(phase, grid, ThingieTables{});
         // At the centre r = theta = 0: re = sin((phase * 10) * 32) + 1.
         const float centre_a = (phase * 10.0f) * 32.0f;
         EXPECT_EQ(at(grid, 256, 256).re,
@@ -351,7 +352,7 @@ TEST(Thingie, CentreAndReference) {
         expect_grid(
             grid, [&](int i, int j) { return ref_thingie(i, j, phase); }, "Thingie", phase);
     }
-    gen_thingie(0.0f, grid);
+    gen_thingie(0.0f, grid, ThingieTables{});
     EXPECT_EQ(at(grid, 256, 256).re, 1.0f);
     // atan2(row offset, column offset): straight above the centre (row 0) the
     // angle is -kPi/2, to the right (column 511) it is 0.
@@ -368,30 +369,26 @@ TEST(Thingie, CentreAndReference) {
 class Catalogue : public ::testing::Test {
 protected:
     void SetUp() override {
-        TileSheet* sheets[] = {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet};
-        for (int s = 0; s < 3; ++s) {
+        int s = 0;
+        for (const PictureFile& file : kPictureFiles) {
             std::vector<std::uint8_t> greys(kSide * kSide);
             for (int k = 0; k < kSide * kSide; ++k) {
                 greys[k] = static_cast<std::uint8_t>(k * (s + 3) + s);
             }
-            put_picture(*sheets[s], std::move(greys));
+            put_picture(context.*file.sheet, std::move(greys));
+            ++s;
         }
+        context.thingie = make_thingie_tables(kSide, kSide);
     }
-    void TearDown() override {
-        for (TileSheet* sheet : {&ostrel_sheet, &vhs_sheet, &sierpinsky_sheet}) {
-            release_sheet(*sheet);
-        }
-    }
+    TestContext context;
 };
 
 TEST_F(Catalogue, EveryEntryOverwritesTheGridAndLeavesImaginaryZero) {
-    TestEntry catalogue[kTestCount];
-    fill_catalogue(catalogue);
     ComplexGrid grid(kSide, kSide);
-    for (const TestEntry& entry : catalogue) {
+    for (const TestEntry& entry : kCatalogue) {
         for (const float phase : {0.0f, 0.5f, frame_phase(123)}) {
             poison(grid);
-            entry.generator(phase, grid);
+            entry.generator(phase, grid, context);
             for (std::int64_t k = 0; k < grid.size(); ++k) {
                 ASSERT_FALSE(std::isnan(grid.samples[k].re)) << entry.label << " " << k;
                 ASSERT_EQ(bits(grid.samples[k].im), 0u) << entry.label << " " << k;
@@ -401,19 +398,43 @@ TEST_F(Catalogue, EveryEntryOverwritesTheGridAndLeavesImaginaryZero) {
 }
 
 TEST_F(Catalogue, PhaseFreeEntriesGiveTheSameGridOnEveryPhase) {
-    TestEntry catalogue[kTestCount];
-    fill_catalogue(catalogue);
     ComplexGrid first(kSide, kSide);
     ComplexGrid again(kSide, kSide);
     const std::size_t bytes = static_cast<std::size_t>(first.size()) * sizeof(Complex);
-    for (int index = 0; index <= 5; ++index) {  // the six tests that ignore the phase
-        catalogue[index].generator(0.0f, first);
+    for (const TestEntry& entry : kCatalogue) {
+        if (entry.moves) {
+            continue;
+        }
+        entry.generator(0.0f, first, context);
         for (const float phase : {0.001f, 0.25f, 0.5f, 0.999f, -3.0f}) {
             // Leftovers of an animated test must not survive.
-            gen_thingie(phase, again);
-            catalogue[index].generator(phase, again);
+            thingie_test(phase, again, context);
+            entry.generator(phase, again, context);
             EXPECT_EQ(std::memcmp(first.samples, again.samples, bytes), 0)
-                << catalogue[index].label << " at phase " << phase;
+                << entry.label << " at phase " << phase;
+        }
+    }
+}
+
+// The rows that say a test moves are those whose grid changes with the
+// phase, and the rows that say it is a picture show their own sheet.
+TEST_F(Catalogue, RowsSayWhatTheirGeneratorsDo) {
+    ComplexGrid first(kSide, kSide);
+    ComplexGrid later(kSide, kSide);
+    const std::size_t bytes = static_cast<std::size_t>(first.size()) * sizeof(Complex);
+    for (const TestEntry& entry : kCatalogue) {
+        bool changes = false;
+        for (const float phase : {0.25f, 0.5f, 0.75f}) {
+            entry.generator(0.0f, first, context);
+            entry.generator(phase, later, context);
+            changes = changes || std::memcmp(first.samples, later.samples, bytes) != 0;
+        }
+        EXPECT_EQ(changes, entry.moves) << entry.label;
+        EXPECT_EQ(entry.sheet != nullptr, entry.kind == TestKind::kPicture) << entry.label;
+        if (entry.sheet != nullptr) {
+            ComplexGrid from_sheet(kSide, kSide);
+            fill_from_sheet(from_sheet, context.*entry.sheet);
+            EXPECT_EQ(std::memcmp(first.samples, from_sheet.samples, bytes), 0) << entry.label;
         }
     }
 }

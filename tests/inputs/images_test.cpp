@@ -101,31 +101,30 @@ TEST(FillFromSheet, EveryByteValueDividedBy255InPlace) {
 
 TEST(PictureGenerators, EachReadsItsOwnSheetAndIgnoresThePhase) {
     struct Case {
-        TileSheet* sheet;
-        void (*generator)(float, ComplexGrid&);
+        TileSheet TestContext::*sheet;
+        TestGenerator generator;
         std::uint8_t value;
     };
-    const Case cases[] = {{&ostrel_sheet, gen_ostrel_image, 10},
-                          {&vhs_sheet, gen_vhs_image, 20},
-                          {&sierpinsky_sheet, gen_sierpinsky_image, 30}};
+    const Case cases[] = {{&TestContext::ostrel, gen_ostrel_image, 10},
+                          {&TestContext::vhs, gen_vhs_image, 20},
+                          {&TestContext::sierpinsky, gen_sierpinsky_image, 30}};
+    TestContext context;
     for (const Case& c : cases) {
         const std::uint8_t value = c.value;
-        ASSERT_TRUE(round_trip_picture(*c.sheet, [value](int) { return value; })) << SDL_GetError();
+        ASSERT_TRUE(round_trip_picture(context.*c.sheet, [value](int) { return value; }))
+            << SDL_GetError();
     }
     ComplexGrid grid(kSide, kSide);
     for (const Case& c : cases) {
         for (const float phase : {0.0f, 0.5f, 0.999f}) {
             poison(grid);
-            c.generator(phase, grid);
+            c.generator(phase, grid, context);
             const float want = static_cast<float>(c.value) / 255.0f;
             for (std::int64_t k = 0; k < grid.size(); ++k) {
                 ASSERT_EQ(grid.samples[k].re, want) << int{c.value} << " " << k;
                 ASSERT_EQ(bits(grid.samples[k].im), 0u);
             }
         }
-    }
-    for (const Case& c : cases) {
-        release_sheet(*c.sheet);
     }
 }
 

@@ -86,16 +86,19 @@ const float kOddPhases[] = {-0.0f,
                             std::numeric_limits<float>::infinity(),
                             -std::numeric_limits<float>::infinity()};
 
-// The product's gen_thingie (over the program-wide tables when they fit the
-// grid, from scratch when not), and with `all` the portable form and the
-// lanes on every SIMD target this CPU executes, each also with every lane
-// forced through the scalar fallback, over tables of their own.
+// Without `all`, the product's gen_thingie over tables made for the grid's
+// size, as the program runs it; with `all`, gen_thingie without tables (every
+// sample from scratch), the portable form and the lanes on every SIMD
+// target this CPU executes, each also with every lane forced through the
+// scalar fallback, over tables of their own.
 std::vector<Form> thingie_forms(bool all, std::int32_t width, std::int32_t height) {
-    std::vector<Form> forms = {{"gen_thingie", gen_thingie}};
-    if (!all) {
-        return forms;
-    }
     auto tables = std::make_shared<ThingieTables>(make_thingie_tables(width, height));
+    if (!all) {
+        return {{"gen_thingie", [tables](float p, ComplexGrid& g) { gen_thingie(p, g, *tables); }}};
+    }
+    std::vector<Form> forms = {{"gen_thingie from scratch", [](float p, ComplexGrid& g) {
+                                    gen_thingie(p, g, ThingieTables{});
+                                }}};
     forms.push_back(
         {"portable", [tables](float p, ComplexGrid& g) { gen_thingie_portable(p, g, *tables); }});
     for (const SimdTarget& target : simd_targets()) {
@@ -121,14 +124,11 @@ TEST(PatternKernels, ThingieOnASpreadOfFramePhases) {
     for (int n = 0; n < 1000; n += 25) {
         phases.push_back(static_cast<float>(n) * 0.001f);
     }
-    prepare_patterns(512, 512);
     expect_same_output(thingie_forms(false, 512, 512), reference::gen_thingie, phases, 512, 512);
-    release_patterns();
 }
 
 TEST(PatternKernels, ThingieOnEveryTargetOddPhasesAndSizes) {
-    // Partial vectors, and gen_thingie on sizes whose tables were never
-    // prepared.
+    // Partial vectors, and gen_thingie without tables.
     const std::int32_t sizes[][2] = {{512, 512}, {7, 5}, {16, 2}, {1, 1}, {0, 0}};
     for (const auto& size : sizes) {
         expect_same_output(thingie_forms(true, size[0], size[1]), reference::gen_thingie,

@@ -104,11 +104,6 @@ bool FramePair::start(bool condensed) {
            start_headless(plain, condensed, fixed_ticks(plain_clock)).empty();
 }
 
-FramePair::~FramePair() {
-    stop_headless(product);
-    stop_headless(plain);
-}
-
 std::string FramePair::compare_frame(int test, int frame, bool show_magnitude,
                                      const reference::PlainGrids* known,
                                      reference::PlainPanels* panels) {

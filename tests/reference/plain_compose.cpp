@@ -65,14 +65,14 @@ void compose_frame(AppState& app, const PlainGrids* known, PlainPanels* panels) 
     app.frame_count = static_cast<std::int32_t>(static_cast<std::uint32_t>(app.frame_count) + 1u);
     app.phase = static_cast<float>(app.frame_count % 1000) * 0.001f;
 
-    // Selection, wrapping round the ten tests.
+    // Selection, wrapping round the tests.
     if (app.input.step != 0) {
         app.selection += app.input.step;
     }
-    if (app.selection >= 10) {
+    if (app.selection >= kTestCount) {
         app.selection = 0;
     } else if (app.selection < 0) {
-        app.selection = 9;
+        app.selection = kTestCount - 1;
     }
 
     // The magnitude/phase switch, in both layouts.
@@ -86,7 +86,7 @@ void compose_frame(AppState& app, const PlainGrids* known, PlainPanels* panels) 
             std::memcpy(app.working.samples, known->working->samples, grid_bytes);
         }
     } else {
-        catalogue()[app.selection].generator(app.phase, app.working);
+        plain_generator(app.selection)(app.phase, app.working, app.tests);
     }
 
     // Clear to black.
@@ -103,7 +103,7 @@ void compose_frame(AppState& app, const PlainGrids* known, PlainPanels* panels) 
     }
 
     // The menu: the selected label black on a white bar.
-    for (int i = 0, y = 557; y < 677; ++i, y += 12) {
+    for (int i = 0, y = 557; i < kTestCount; ++i, y += 12) {
         if (i == app.selection) {
             for (int row = y; row <= y + 10; ++row) {
                 std::memset(canvas.pixels + pixel_offset(canvas, 20, row), 255, 139 * 3);
@@ -112,7 +112,7 @@ void compose_frame(AppState& app, const PlainGrids* known, PlainPanels* panels) 
         } else {
             set_tint(app.font, 1.0f, 1.0f, 1.0f);
         }
-        app.font.draw_text(canvas, 20, y + 3, catalogue()[i].label);
+        app.font.draw_text(canvas, 20, y + 3, kCatalogue[i].label);
     }
 
     // The spectrum: a copy of the input, transformed.

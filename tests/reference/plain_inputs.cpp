@@ -1,10 +1,14 @@
 // The generators and the picture fill as they were first written: one sample
-// at a time, every sin, atan2 and sqrt evaluated afresh.
+// at a time, every sin, atan2 and sqrt evaluated afresh; and the plain
+// generator of each test of the catalogue.
 #include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <vector>
+
+#include "inputs/catalogue.hpp"
 
 #include "plain_fft.hpp"
 #include "plain_kernels.hpp"
@@ -58,18 +62,18 @@ void fill_disc(ComplexGrid& grid, float radius) {
 }
 
 void gen_horizontal_sine(float /*phase*/, ComplexGrid& grid) {
-    fill_horizontal_sine(grid);
+    reference::fill_horizontal_sine(grid);
 }
 
 void gen_vertical_sine(float /*phase*/, ComplexGrid& grid) {
     assert(grid.width == grid.height);
-    fill_horizontal_sine(grid);
+    reference::fill_horizontal_sine(grid);
     std::vector<Complex> scratch(static_cast<std::size_t>(grid.size()));
     plain_fft::transpose(grid.samples, scratch.data(), grid.width, grid.height);
 }
 
 void gen_pattern(float /*phase*/, ComplexGrid& grid) {
-    fill_checkerboard(grid);
+    reference::fill_checkerboard(grid);
 }
 
 // Each sample asks whether its column is the line's, trunc(W * phase - 1)
@@ -145,6 +149,53 @@ void fill_from_bytes(ComplexGrid& grid, const std::uint8_t* bytes) {
             grid.samples[k] = {static_cast<float>(bytes[k]) / 255.0f, 0.0f};
         }
     }
+}
+
+void fill_from_sheet(ComplexGrid& grid, const TileSheet& sheet) {
+    assert(!sheet.pixels.empty());
+    fill_from_bytes(grid, sheet.pixels.data());
+}
+
+void gen_ostrel_image(float /*phase*/, ComplexGrid& grid, const TestContext& context) {
+    reference::fill_from_sheet(grid, context.ostrel);
+}
+
+void gen_sierpinsky_image(float /*phase*/, ComplexGrid& grid, const TestContext& context) {
+    reference::fill_from_sheet(grid, context.sierpinsky);
+}
+
+void gen_vhs_image(float /*phase*/, ComplexGrid& grid, const TestContext& context) {
+    reference::fill_from_sheet(grid, context.vhs);
+}
+
+namespace {
+
+template <void (*Fill)(float phase, ComplexGrid& grid)>
+void pattern(float phase, ComplexGrid& grid, const TestContext& /*context*/) {
+    Fill(phase, grid);
+}
+
+// In the catalogue's order.
+const TestGenerator kPlainGenerators[] = {
+    gen_ostrel_image,
+    gen_sierpinsky_image,
+    gen_vhs_image,
+    pattern<gen_horizontal_sine>,
+    pattern<gen_vertical_sine>,
+    pattern<gen_pattern>,
+    pattern<gen_vertical_line>,
+    pattern<gen_rotating_box>,
+    pattern<gen_pulsating_sphere>,
+    pattern<gen_thingie>,
+};
+static_assert(std::size(kPlainGenerators) == kTestCount,
+              "every row of the catalogue has its plain generator here, in its order");
+
+}  // namespace
+
+TestGenerator plain_generator(int test) {
+    assert(test >= 0 && test < kTestCount);
+    return kPlainGenerators[test];
 }
 
 }  // namespace reference

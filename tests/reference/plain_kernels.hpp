@@ -8,6 +8,8 @@
 #include <cstdint>
 
 #include "display/canvas.hpp"
+#include "display/tile_sheet.hpp"
+#include "inputs/test_context.hpp"
 #include "spectrum/complex_grid.hpp"
 
 namespace reference {
@@ -26,6 +28,15 @@ void gen_thingie(float phase, ComplexGrid& grid);
 
 // Sample k gets bytes[k] / 255.0f + 0i, for k = j + i * W.
 void fill_from_bytes(ComplexGrid& grid, const std::uint8_t* bytes);
+// The same from a picture sheet's bytes.
+void fill_from_sheet(ComplexGrid& grid, const TileSheet& sheet);
+void gen_ostrel_image(float phase, ComplexGrid& grid, const TestContext& context);
+void gen_sierpinsky_image(float phase, ComplexGrid& grid, const TestContext& context);
+void gen_vhs_image(float phase, ComplexGrid& grid, const TestContext& context);
+
+// The plain generator of the catalogue's test `test` (inputs/catalogue.hpp),
+// which the product's row must match.
+TestGenerator plain_generator(int test);
 
 void draw_magnitude(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x, bool shifted,
                     float gain);

@@ -12,15 +12,6 @@
 
 namespace reference {
 
-// Reads the program-wide picture sheets of inputs/images.hpp.
-void fill_from_sheet(ComplexGrid& grid, const TileSheet& sheet);
-void gen_ostrel_image(float phase, ComplexGrid& grid);
-void gen_sierpinsky_image(float phase, ComplexGrid& grid);
-void gen_vhs_image(float phase, ComplexGrid& grid);
-
-// The ten tests in menu order, with the plain generators.
-const TestEntry* catalogue();
-
 // The grids of a frame worked out before: a frame's input and spectrum
 // depend only on the test and the phase, not on the layout or the switch.
 struct PlainGrids {
@@ -45,8 +36,8 @@ struct PlainPanels {
 };
 
 // One frame, the same steps as the product's compose_frame, with the plain
-// generator of the selected test (from reference::catalogue(), not
-// app.catalogue), the step-by-step transform of tests/spectrum/plain_fft and
+// generator of the selected test (reference::plain_generator, not
+// app.catalogue's), the step-by-step transform of tests/spectrum/plain_fft and
 // the plain panels. Text goes through the product's TileSheet::draw_text.
 // With `known`, the two grids are copied from it instead of computed again
 // (the caller vouches that they are this frame's). With `panels`, each panel
