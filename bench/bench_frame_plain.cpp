@@ -34,6 +34,7 @@
 #include "inputs/picture_fill.hpp"
 #include "median_reporter.hpp"
 #include "plain_fft.hpp"
+#include "portable_kernels.hpp"
 #include "reference.hpp"
 
 namespace {

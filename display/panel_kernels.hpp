@@ -2,7 +2,8 @@
 // draw_magnitude_and_phase (display/panels.hpp). Internal to the display;
 // exposed so that tests and benchmarks can run each one. All of them draw
 // exactly the pixels and leave exactly the pen of the definition in
-// display/panels.hpp, on any CPU.
+// display/panels.hpp, on any CPU (the scalar forms over the pixel rules
+// below are in tests/reference/portable_kernels.hpp).
 #pragma once
 
 #include <cmath>
@@ -11,11 +12,6 @@
 
 #include "display/canvas.hpp"
 #include "spectrum/complex_grid.hpp"
-
-// Scalar, runs everywhere: the readable path.
-void draw_magnitude_portable(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
-                             bool shifted, float gain);
-void draw_phase_portable(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x);
 
 // In SIMD lanes, on the target that dispatch runs (base/simd_targets.hpp).
 // The phase greys come from the estimate of display/phase_angle-inl.h, each

@@ -23,15 +23,12 @@ struct ThingieTables {
 // The tables of a width x height grid (sizes not negative).
 ThingieTables make_thingie_tables(std::int32_t width, std::int32_t height);
 
-// Scalar sine per sample over the tables; runs everywhere: the readable
-// path. Precondition: the tables are those of the grid's size.
-void gen_thingie_portable(float phase, ComplexGrid& grid, const ThingieTables& tables);
-
 // In SIMD lanes, on the target that dispatch runs (base/simd_targets.hpp),
 // through the sine estimate of inputs/thingie_sine-inl.h, each sample
 // guarded on its final value (see inputs/pattern_lanes.cpp). With
 // `recompute_all` every lane takes the scalar fallback, so that a test can
-// check the fallback on its own. Precondition as above.
+// check the fallback on its own. Precondition: the tables are those of the
+// grid's size.
 void gen_thingie_lanes(float phase, ComplexGrid& grid, const ThingieTables& tables,
                        bool recompute_all = false);
 
@@ -40,8 +37,6 @@ void gen_thingie_lanes(float phase, ComplexGrid& grid, const ThingieTables& tabl
 // estimate's bound. Each |a[k]| must lie below thingie_sine::limit.
 void thingie_sine_estimates(const float* a, double* sine, std::size_t count);
 
-// The picture fill (see inputs/picture_fill.hpp): the portable form divides
-// one sample at a time, the lanes form a vector at a time on the target
-// that dispatch runs (the same IEEE division).
-void fill_real_from_bytes_portable(ComplexGrid& grid, const std::uint8_t* bytes);
+// The picture fill (see inputs/picture_fill.hpp), a vector at a time on the
+// target that dispatch runs (the same IEEE division as one at a time).
 void fill_real_from_bytes_lanes(ComplexGrid& grid, const std::uint8_t* bytes);

@@ -225,19 +225,6 @@ ThingieTables make_thingie_tables(std::int32_t width, std::int32_t height) {
     return tables;
 }
 
-void gen_thingie_portable(float phase, ComplexGrid& grid, const ThingieTables& tables) {
-    assert(tables.width == grid.width && tables.height == grid.height);
-    const float phase_term = phase * 10.0f;
-    const std::int64_t count = grid.size();
-    for (std::int64_t k = 0; k < count; ++k) {
-        // The tables are vectors: index them by size_t, which may be 32 bits.
-        const auto at = static_cast<std::size_t>(k);
-        const float a = (tables.base[at] + phase_term) * 32.0f;
-        const float s = static_cast<float>(std::sin(static_cast<double>(a)));
-        grid.samples[k] = {(s + tables.radial[at]) + 1.0f, 0.0f};
-    }
-}
-
 void gen_thingie(float phase, ComplexGrid& grid, const ThingieTables& tables) {
     if (tables.width == grid.width && tables.height == grid.height) {
         gen_thingie_lanes(phase, grid, tables);

@@ -19,6 +19,7 @@
 #include "inputs/picture_fill.hpp"
 #include "inputs/thingie_sine.hpp"
 #include "plain_kernels.hpp"
+#include "portable_kernels.hpp"
 #include "tests/support/same_bits.hpp"
 #include "thingie_sine_walk.hpp"
 
