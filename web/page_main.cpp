@@ -1,34 +1,42 @@
 // The page's entry: the WebAssembly module's functions, which the page's
 // script (web/zarvo.js) calls. The frame is composed by the program's own
 // code (compose_frame over AppState); the page brings the keys, the clock,
-// the user's picture and the presentation. The four sheets are those the
-// program reads, decoded at build time (web/page_sheets.hpp).
+// the user's picture and the presentation. A state named in the page's
+// address is a frame request (app/frame_request.hpp), read and composed
+// here as zarvo-render reads and composes its command line. The four
+// sheets are those the program reads, decoded at build time
+// (web/page_sheets.hpp).
 #include <emscripten/emscripten.h>
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "app/app_state.hpp"
 #include "app/compose_frame.hpp"
+#include "app/constant_list.hpp"
 #include "app/frame_layout.hpp"
+#include "app/frame_request.hpp"
 #include "app/ticks.hpp"
-#include "files/user_picture.hpp"
+#include "inputs/catalogue.hpp"
 #include "inputs/grey_sheet.hpp"
-#include "inputs/images.hpp"
-#include "inputs/patterns.hpp"
 #include "web/page_sheets.hpp"
 
 namespace {
 
 // Everything the page keeps between calls: the entry's state, as `main`
-// keeps it in a local, and the clocks.
+// keeps it in a local, the request its address names, and the clocks.
 struct Page {
     AppState app;
-    FixedClock fixed;           // states named in the address
+    FrameRequest request;       // the address's state
+    bool from_request = false;  // the app was started from `request`
+    FixedClock fixed;           // the request's clock
     std::uint32_t live_ms = 0;  // the page's own clock, set before each frame
+    std::string message;        // the last call's error, for zarvo_message
     // A user's picture on its way in: its greys, filled a band of rows at a
     // time from RGBA bytes the script copies into `rgba`.
     int picture_width = 0;
@@ -37,7 +45,8 @@ struct Page {
     std::vector<std::uint8_t> rgba;
 };
 
-Page* page = nullptr;
+// The page's one state; the module's functions are its only way in.
+std::unique_ptr<Page> page;
 
 std::uint32_t read_live_clock(void* context) {
     return static_cast<Page*>(context)->live_ms;
@@ -53,6 +62,38 @@ void take_sheet(TileSheet& sheet, const PageSheet& from) {
     sheet.cells_per_row = from.width / from.cell_size;
 }
 
+// The start-up of the program in its order, without a window: grids and
+// catalogue, the layout, the four sheets (a picture sheet that holds a
+// user's picture keeps it), the dark-red canvas and the overlay with
+// `ticks` as the clock.
+void start(AppState& app, bool condensed, TickSource ticks) {
+    start_grids_and_catalogue(app);
+    choose_layout(app, condensed ? kCondensedLayoutWidth : kFullLayoutWidth);
+    for (std::size_t k = 0; k < std::size(kPictureFiles); ++k) {
+        TileSheet& sheet = app.tests.*kPictureFiles[k].sheet;
+        if (sheet.pixels.empty()) {
+            take_sheet(sheet, kPageSheets[k]);
+        }
+    }
+    take_sheet(app.font, kPageSheets[std::size(kPictureFiles)]);
+    init_canvas_buffer(app.canvas, app.layout_width);
+    start_overlay(app, ticks);
+}
+
+// A fresh page that keeps the pictures of the one before, which a user may
+// have put there.
+void renew_page() {
+    auto next = std::make_unique<Page>();
+    if (page != nullptr) {
+        next->request = std::move(page->request);
+    }
+    std::unique_ptr<Page> before = std::move(page);
+    page = std::move(next);
+    if (before != nullptr) {
+        page->app.tests = std::move(before->app.tests);
+    }
+}
+
 // Whether `bytes` can be had: the module is built without exceptions, so a
 // failed allocation inside a vector would end it. malloc answers null
 // instead (the heap grows up to its limit); what it gave back is there for
@@ -63,62 +104,87 @@ bool memory_for(std::size_t bytes) {
     return probe != nullptr;
 }
 
-// The sheet of picture test `select` (0 Ostrel, 1 Sierpinsky, 2 VHS).
-TileSheet& picture_sheet(int select) {
-    return select == 0 ? ostrel_sheet : select == 1 ? sierpinsky_sheet : vhs_sheet;
-}
-
 }  // namespace
 
 extern "C" {
 
-// The start-up of the program in its order, without a window: grids and
-// catalogue, the layout (condensed when `condensed` is non-zero), the four
-// sheets, the dark-red canvas and the overlay. The clock moves `fixed_ms`
-// per read when fixed_ms >= 0 (as zarvo-render's --ms-per-frame), else it is
-// the page's, handed to each zarvo_frame. A second call starts afresh, with
-// the pictures as they are.
-EMSCRIPTEN_KEEPALIVE int zarvo_start(int condensed, int fixed_ms) {
-    const bool first = page == nullptr;
-    if (!first) {
-        delete page;
-    }
-    page = new Page;
-    AppState& app = page->app;
-    start_grids_and_catalogue(app);
-    choose_layout(app, condensed != 0 ? 1100 : 1640);
-    if (first) {
-        take_sheet(ostrel_sheet, kPageSheets[0]);
-        take_sheet(vhs_sheet, kPageSheets[1]);
-        take_sheet(sierpinsky_sheet, kPageSheets[2]);
-    }
-    take_sheet(app.font, kPageSheets[3]);
-    init_canvas_buffer(app.canvas, app.layout_width);
-    TickSource ticks{read_live_clock, page};
-    if (fixed_ms >= 0) {
-        page->fixed = FixedClock{0, static_cast<std::uint32_t>(fixed_ms)};
-        ticks = fixed_ticks(page->fixed);
-    }
-    start_overlay(app, ticks);
-    return 0;
+// The program's constants, one "name value" a line (app/constant_list.hpp).
+EMSCRIPTEN_KEEPALIVE const char* zarvo_constants() {
+    static const std::string list = list_constants();
+    return list.c_str();
 }
 
-// Where a state named in the address starts: the selection, the panel and
-// the number of the frame before the first one composed.
-EMSCRIPTEN_KEEPALIVE void zarvo_set_state(int selection, int show_magnitude, int frame_count) {
-    page->app.selection = selection;
-    page->app.show_magnitude = show_magnitude != 0;
-    page->app.frame_count = frame_count;
+// Test `entry`'s menu label, zero-terminated (the catalogue's own).
+EMSCRIPTEN_KEEPALIVE const char* zarvo_test_label(int entry) {
+    return entry >= 0 && entry < kTestCount ? kCatalogue[entry].label : "";
 }
 
-// One frame: the keys of this poll (step -1, 0 or +1; toggle 0 or 1), the
-// page's clock in milliseconds (ignored by a fixed clock), then
-// compose_frame. The canvas holds the frame afterwards.
-EMSCRIPTEN_KEEPALIVE void zarvo_frame(int step, int toggle, double now_ms) {
+// The message of the last call that failed.
+EMSCRIPTEN_KEEPALIVE const char* zarvo_message() {
+    return page != nullptr ? page->message.c_str() : "";
+}
+
+// Reads the address's query string as a frame request. Returns 1 when it
+// names a request's field, 0 when it names none (the live page), -1 for a
+// bad value (zarvo_message says which).
+EMSCRIPTEN_KEEPALIVE int zarvo_parse_request(const char* query) {
+    if (page == nullptr) {
+        page = std::make_unique<Page>();
+    }
+    FrameRequest request;
+    bool named = false;
+    page->message = parse_request_query(query, request, named);
+    if (!page->message.empty()) {
+        return -1;
+    }
+    page->request = std::move(request);
+    return named ? 1 : 0;
+}
+
+// Starts the request's state: its layout, its fixed clock, its selection,
+// panel and first frame. No frame is composed yet.
+EMSCRIPTEN_KEEPALIVE void zarvo_start_request() {
+    renew_page();
+    page->from_request = true;
+    const FrameRequest& request = page->request;
+    page->fixed = FixedClock{0, static_cast<std::uint32_t>(request.ms_per_frame)};
+    start(page->app, request.condensed, fixed_ticks(page->fixed));
+    apply_request(page->app, request);
+}
+
+// Composes the request's frames, each with its poll, from its start.
+EMSCRIPTEN_KEEPALIVE void zarvo_compose_request() {
+    zarvo_start_request();
+    compose_request(page->app, page->request);
+}
+
+// Starts the live page: the layout (condensed when `condensed` is non-zero)
+// and the page's clock, handed to each zarvo_frame.
+EMSCRIPTEN_KEEPALIVE void zarvo_start_live(int condensed) {
+    renew_page();
+    page->from_request = false;
+    start(page->app, condensed != 0, TickSource{read_live_clock, page.get()});
+}
+
+// A key of the next frame's poll, by its name in a request ("Up", "Down",
+// "Space"). Returns 0, or -1 for a name that is no key.
+EMSCRIPTEN_KEEPALIVE int zarvo_press(const char* name) {
+    for (std::size_t k = 0; k < std::size(kKeyNames); ++k) {
+        if (std::string(name) == kKeyNames[k]) {
+            press_key(page->app.input, static_cast<Key>(k));
+            return 0;
+        }
+    }
+    return -1;
+}
+
+// One frame with the keys pressed since the last one, the page's clock in
+// milliseconds (ignored by a request's fixed clock); the canvas holds it
+// afterwards and the next poll starts empty.
+EMSCRIPTEN_KEEPALIVE void zarvo_frame(double now_ms) {
     page->live_ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_ms));
-    page->app.input.step = step;
-    page->app.input.toggle = toggle != 0;
     compose_frame(page->app);
+    begin_poll(page->app.input);
 }
 
 // A tap on a menu label: that test is shown from the next frame on.
@@ -128,16 +194,9 @@ EMSCRIPTEN_KEEPALIVE void zarvo_select(int selection) {
     }
 }
 
-// The number of tests, and where the page's taps land (app/frame_layout.hpp):
-// the test whose menu row holds canvas pixel (x, y), or -1; whether (x, y)
-// lies on the condensed layout's spectrum panel.
-EMSCRIPTEN_KEEPALIVE int zarvo_test_count() {
-    return kTestCount;
-}
-// Test `entry`'s menu label, zero-terminated (the catalogue's own).
-EMSCRIPTEN_KEEPALIVE const char* zarvo_test_label(int entry) {
-    return entry >= 0 && entry < kTestCount ? page->app.catalogue[entry].label : "";
-}
+// Where the page's taps land (app/frame_layout.hpp): the test whose menu
+// row holds canvas pixel (x, y), or -1; whether (x, y) lies on the
+// condensed layout's spectrum panel.
 EMSCRIPTEN_KEEPALIVE int zarvo_menu_entry_at(int x, int y) {
     return menu_entry_at(x, y);
 }
@@ -161,11 +220,27 @@ EMSCRIPTEN_KEEPALIVE int zarvo_show_magnitude() {
     return page->app.show_magnitude ? 1 : 0;
 }
 
+// The picture test a user's picture takes the place of now: in a request's
+// state the one it selects, which must be a picture test (else -1, with
+// the message zarvo-render gives); live, the selected test when it is a
+// picture test, else the first picture test.
+EMSCRIPTEN_KEEPALIVE int zarvo_picture_target() {
+    if (page->from_request) {
+        if (!is_picture_test(page->request.select)) {
+            page->message =
+                "--picture takes the place of a picture test: --select " + picture_test_numbers();
+            return -1;
+        }
+        return page->request.select;
+    }
+    return is_picture_test(page->app.selection) ? page->app.selection : first_picture_test();
+}
+
 // A user's picture, `width` x `height` pixels, in bands of rows: begin, then
 // for each band copy its RGBA bytes (4 a pixel, rows packed) to
 // zarvo_picture_rows(rows) and call zarvo_picture_grey(first_row, rows),
-// then zarvo_picture_end. Returns 0, 1 for a size beyond 16384 a side, 2
-// when the memory is not there.
+// then zarvo_picture_end. Returns 0, 1 for a size beyond the largest
+// picture side, 2 when the memory is not there.
 EMSCRIPTEN_KEEPALIVE int zarvo_picture_begin(int width, int height) {
     if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
         return 1;
@@ -203,12 +278,12 @@ EMSCRIPTEN_KEEPALIVE void zarvo_picture_grey(int first_row, int rows) {
     }
 }
 
-// Fits the greys into the sheet of picture test `select` (0, 1 or 2), as
-// zarvo-render --picture does, and lets the memory go; any other `select`
-// only lets it go (a picture given up half way).
-EMSCRIPTEN_KEEPALIVE void zarvo_picture_end(int select) {
-    if (select >= 0 && select <= 2 && !page->greys.empty()) {
-        put_picture(picture_sheet(select),
+// Fits the greys into the sheet of picture test `test`, as zarvo-render
+// --picture does, and lets the memory go; for a test that is not a picture
+// test (-1: a picture given up half way) it only lets the memory go.
+EMSCRIPTEN_KEEPALIVE void zarvo_picture_end(int test) {
+    if (is_picture_test(test) && !page->greys.empty()) {
+        put_picture(page->app.tests.*kCatalogue[test].sheet,
                     fit_to_sheet(page->greys, page->picture_width, page->picture_height));
     }
     page->greys = {};

@@ -3,22 +3,19 @@
 // and the user's picture, and shown through WebGL (one texture, the canvas's
 // RGB bytes uploaded whole each frame) or, without WebGL, a 2-D canvas.
 //
-// With query parameters named as zarvo-render's options (select, layout,
-// phase-panel, first-frame, frames, keys, ms-per-frame) the page composes
+// The address's query string goes to the module, which reads it as a frame
+// request, as zarvo-render reads its command line (the same names, values
+// and messages). When it names a request's field, the page composes
 // exactly those frames with the fixed clock, starts no loop, shows the last
 // canvas and writes the SHA-256 of its RGB bytes into
 // <output id="canvas-sha256">.
+//
+// The page defines no global of its own. A test harness that defines
+// window.zarvoTestHook before the page loads is handed the page's test
+// hook (what it shows, the module's state).
 'use strict';
 
 (function () {
-  const kFullWidth = 1640;
-  const kCondensedWidth = 1100;
-  const kHeight = 800;
-  const kMaxPictureSide = 16384;
-  const kMaxPictureBytes = 1 << 30;
-  const kStateNames = ['select', 'layout', 'phase-panel', 'first-frame', 'frames', 'keys',
-    'ms-per-frame'];
-
   const canvas = document.getElementById('canvas');
   const messageLine = document.getElementById('message');
   const shaOutput = document.getElementById('canvas-sha256');
@@ -43,7 +40,7 @@
   // WebGL as the program's presenter: a texture of the canvas's size,
   // nearest filtering, the whole RGB buffer uploaded every frame, two
   // triangles over the view with canvas row 0 at the top.
-  function webglPresenter(width) {
+  function webglPresenter(width, height) {
     const gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
       preserveDrawingBuffer: true, premultipliedAlpha: false});
     if (gl === null) {
@@ -84,27 +81,27 @@
     gl.uniform1i(gl.getUniformLocation(program, 'font'), 0);
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-    // Rows of 1640 * 3 and 1100 * 3 bytes are multiples of the default
-    // unpack alignment of 4.
-    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, width, kHeight, 0, gl.RGB, gl.UNSIGNED_BYTE, null);
+    // The canvas's rows are packed: 3 bytes a pixel, whatever the width.
+    gl.pixelStorei(gl.UNPACK_ALIGNMENT, 1);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGB, width, height, 0, gl.RGB, gl.UNSIGNED_BYTE, null);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
-    gl.viewport(0, 0, width, kHeight);
+    gl.viewport(0, 0, width, height);
     return {
       kind: 'webgl',
       present(rgb) {
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, kHeight, gl.RGB, gl.UNSIGNED_BYTE, rgb);
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGB, gl.UNSIGNED_BYTE, rgb);
         gl.drawArrays(gl.TRIANGLES, 0, 6);
       },
       // The shown pixels as RGB bytes, row 0 at the top.
       shown() {
-        const rgba = new Uint8Array(width * kHeight * 4);
-        gl.readPixels(0, 0, width, kHeight, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-        const rgb = new Uint8Array(width * kHeight * 3);
-        for (let y = 0; y < kHeight; ++y) {
-          const from = (kHeight - 1 - y) * width * 4;  // GL's rows run bottom-up
+        const rgba = new Uint8Array(width * height * 4);
+        gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+        const rgb = new Uint8Array(width * height * 3);
+        for (let y = 0; y < height; ++y) {
+          const from = (height - 1 - y) * width * 4;  // GL's rows run bottom-up
           for (let x = 0; x < width; ++x) {
             rgb.set(rgba.subarray(from + 4 * x, from + 4 * x + 3), 3 * (y * width + x));
           }
@@ -115,9 +112,9 @@
   }
 
   // A 2-D canvas: the RGB bytes widened to opaque RGBA, put as they are.
-  function canvas2dPresenter(width) {
+  function canvas2dPresenter(width, height) {
     const context = canvas.getContext('2d', {alpha: false});
-    const image = context.createImageData(width, kHeight);
+    const image = context.createImageData(width, height);
     const rgba = image.data;
     for (let k = 3; k < rgba.length; k += 4) {
       rgba[k] = 255;
@@ -133,8 +130,8 @@
         context.putImageData(image, 0, 0);
       },
       shown() {
-        const data = context.getImageData(0, 0, width, kHeight).data;
-        const rgb = new Uint8Array(width * kHeight * 3);
+        const data = context.getImageData(0, 0, width, height).data;
+        const rgb = new Uint8Array(width * height * 3);
         for (let k = 0, o = 0; o < data.length; k += 3, o += 4) {
           rgb[k] = data[o];
           rgb[k + 1] = data[o + 1];
@@ -148,23 +145,40 @@
   // ---- the module ----
 
   let zarvo = null;      // the WebAssembly module
+  let constants = null;  // the program's constants, from the module
   let presenter = null;
-  let layoutWidth = kFullWidth;
+  let layoutWidth = 0;
+  let canvasHeight = 0;
+
+  // The module's list of constants, one "name value ..." a line: numbers
+  // as numbers, the lists of tests and files (names ending in _tests or
+  // _files) as arrays.
+  function readConstants() {
+    const table = {};
+    for (const line of zarvo.UTF8ToString(zarvo._zarvo_constants()).trim().split('\n')) {
+      const [name, ...values] = line.split(' ');
+      const typed = values.map((v) => (/^-?[0-9]+$/.test(v) ? Number(v) : v));
+      table[name] = /_(tests|files)$/.test(name) ? typed : typed[0];
+    }
+    return table;
+  }
 
   function canvasBytes() {
     const at = zarvo._zarvo_canvas_pixels();
-    return zarvo.HEAPU8.subarray(at, at + layoutWidth * kHeight * 3);
+    return zarvo.HEAPU8.subarray(at, at + layoutWidth * canvasHeight * 3);
   }
 
-  // The layout: the canvas 1:1 while the page is wide enough, else scaled
-  // down to the page's width, pixel for pixel without smoothing.
-  function startLayout(condensed, fixedMs) {
-    layoutWidth = condensed ? kCondensedWidth : kFullWidth;
-    zarvo._zarvo_start(condensed ? 1 : 0, fixedMs);
+  // The layout of the module's canvas, once the module has started: the
+  // canvas 1:1 while the page is wide enough, else scaled down to the
+  // page's width, pixel for pixel without smoothing.
+  function showLayout() {
+    layoutWidth = zarvo._zarvo_canvas_width();
+    canvasHeight = zarvo._zarvo_canvas_height();
     if (presenter === null || canvas.width !== layoutWidth) {
       canvas.width = layoutWidth;
-      canvas.height = kHeight;
-      presenter = webglPresenter(layoutWidth) || canvas2dPresenter(layoutWidth);
+      canvas.height = canvasHeight;
+      presenter = webglPresenter(layoutWidth, canvasHeight) ||
+        canvas2dPresenter(layoutWidth, canvasHeight);
     }
     canvas.style.maxWidth = layoutWidth + 'px';
     document.body.dataset.presenter = presenter.kind;
@@ -241,11 +255,13 @@
   // what was wrong; the sheet is changed only on success.
   async function loadPicture(file, select) {
     const name = file.name || 'the file';
+    const maxBytes = constants.max_picture_file_bytes;
+    const maxSide = constants.max_picture_side;
     if (file.size === 0) {
       return name + ': empty file';
     }
-    if (file.size > kMaxPictureBytes) {
-      return name + ': expected a file of at most ' + kMaxPictureBytes + ' bytes, found ' +
+    if (file.size > maxBytes) {
+      return name + ': expected a file of at most ' + maxBytes + ' bytes, found ' +
         file.size + ' bytes';
     }
     const head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
@@ -261,10 +277,10 @@
     }
     const width = bitmap.width;
     const height = bitmap.height;
-    if (width > kMaxPictureSide || height > kMaxPictureSide) {
+    if (width > maxSide || height > maxSide) {
       bitmap.close();
-      return name + ': expected an image of at most ' + kMaxPictureSide + ' x ' +
-        kMaxPictureSide + ' pixels, found an image of ' + width + ' x ' + height;
+      return name + ': expected an image of at most ' + maxSide + ' x ' + maxSide +
+        ' pixels, found an image of ' + width + ' x ' + height;
     }
     const begun = zarvo._zarvo_picture_begin(width, height);
     if (begun !== 0) {
@@ -294,75 +310,18 @@
 
   // ---- a state named in the address ----
 
-  function number(params, name, low, high, fallback) {
-    if (!params.has(name)) {
-      return fallback;
-    }
-    const text = params.get(name);
-    const value = /^-?[0-9]+$/.test(text) ? Number(text) : NaN;
-    if (!(value >= low && value <= high)) {
-      throw new Error('bad ' + name + " '" + text + "' (want " + low + ' to ' + high + ')');
-    }
-    return value;
-  }
+  // The module's message for its last failed call.
+  const moduleMessage = () => zarvo.UTF8ToString(zarvo._zarvo_message());
 
-  function parseState(params) {
-    const layout = params.get('layout') || 'full';
-    if (layout !== 'full' && layout !== 'condensed') {
-      throw new Error("unknown layout '" + layout + "' (want full or condensed)");
-    }
-    const state = {
-      condensed: layout === 'condensed',
-      select: number(params, 'select', 0, zarvo._zarvo_test_count() - 1, 0),
-      phasePanel: params.has('phase-panel') && params.get('phase-panel') !== '0',
-      frames: number(params, 'frames', 1, 1000000, 2),
-      firstFrame: number(params, 'first-frame', 1, 1 << 30, 1),
-      msPerFrame: number(params, 'ms-per-frame', 0, 100000, 16),
-      keys: [],
-    };
-    for (const item of (params.get('keys') || '').split(',').filter((s) => s !== '')) {
-      const match = /^([0-9]+):(Up|Down|Space)$/.exec(item);
-      if (match === null) {
-        throw new Error("bad key press '" + item + "' (want FRAME:KEY, KEY Up, Down or Space)");
-      }
-      state.keys.push({frame: Number(match[1]), key: match[2]});
-    }
-    return state;
-  }
-
-  async function composeState(state) {
-    startLayout(state.condensed, state.msPerFrame);
-    zarvo._zarvo_set_state(state.select, state.phasePanel ? 0 : 1, state.firstFrame - 1);
-    for (let frame = 1; frame <= state.frames; ++frame) {
-      // As a poll: the last arrow of a frame decides, any Space toggles once.
-      let step = 0;
-      let toggle = 0;
-      for (const press of state.keys) {
-        if (press.frame === frame) {
-          if (press.key === 'Space') {
-            toggle = 1;
-          } else {
-            step = press.key === 'Down' ? 1 : -1;
-          }
-        }
-      }
-      zarvo._zarvo_frame(step, toggle, 0);
-    }
+  async function composeState() {
+    zarvo._zarvo_compose_request();
+    showLayout();
     presenter.present(canvasBytes());
     shaOutput.value = await sha256Hex(canvasBytes());
     document.body.dataset.ready = 'state';
   }
 
-  async function runState(params) {
-    let state;
-    try {
-      state = parseState(params);
-    } catch (error) {
-      say('zarvo: ' + error.message);
-      shaOutput.value = 'error';
-      document.body.dataset.ready = 'error';
-      return;
-    }
+  async function runState() {
     // A picture of the user's takes the place of the selected picture test,
     // as zarvo-render --picture does; the state is composed again with it.
     pictureInput.onchange = async () => {
@@ -371,36 +330,36 @@
         return;
       }
       document.body.dataset.ready = 'busy';
-      if (state.select > 2) {
-        say('zarvo: a picture takes the place of a picture test: select 0, 1 or 2');
+      const target = zarvo._zarvo_picture_target();
+      if (target < 0) {
+        say('zarvo: ' + moduleMessage());
         document.body.dataset.ready = 'error';
         return;
       }
-      const error = await loadPicture(file, state.select);
+      const error = await loadPicture(file, target);
       say(error);
       if (error !== '') {
         document.body.dataset.ready = 'error';
         return;
       }
-      await composeState(state);
+      await composeState();
     };
-    await composeState(state);
+    await composeState();
   }
 
   // ---- the live page ----
 
   function runLive() {
-    const condensed = document.documentElement.clientWidth < kFullWidth;
-    startLayout(condensed, -1);
-    let step = 0;
-    let toggle = 0;
+    const condensed = document.documentElement.clientWidth < constants.full_layout_width;
+    zarvo._zarvo_start_live(condensed ? 1 : 0);
+    showLayout();
     let quit = false;
     let running = false;
+    // A key for the next frame's poll, by its name in a request.
+    const press = (name) => zarvo.ccall('zarvo_press', 'number', ['string'], [name]);
 
     const frame = (now) => {
-      zarvo._zarvo_frame(step, toggle, now);
-      step = 0;
-      toggle = 0;
+      zarvo._zarvo_frame(now);
       presenter.present(canvasBytes());
       if (quit) {
         // The frame that saw the quit was still drawn, as in the program.
@@ -428,6 +387,11 @@
       if (!ours.includes(key) || event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
+      // A focused control (the picture button) takes Space and Enter itself.
+      if (event.target instanceof Element &&
+          event.target.closest('input, button, select, textarea, a[href], [contenteditable]')) {
+        return;
+      }
       event.preventDefault();  // the page does not scroll
       if (event.repeat) {
         return;  // held keys act once, as in the program
@@ -437,11 +401,11 @@
       } else if (!running) {
         return;
       } else if (key === 'ArrowUp') {
-        step = -1;
+        press('Up');
       } else if (key === 'ArrowDown') {
-        step = 1;
+        press('Down');
       } else if (key === ' ') {
-        toggle = 1;
+        press('Space');
       } else {
         quit = true;
       }
@@ -461,13 +425,12 @@
       if (entry >= 0) {
         zarvo._zarvo_select(entry);
       } else if (condensed && zarvo._zarvo_on_condensed_spectrum(Math.floor(x), Math.floor(y))) {
-        toggle = 1;
+        press('Space');
       }
     });
 
     const takePicture = async (file) => {
-      const selection = zarvo._zarvo_selection();
-      const select = selection <= 2 ? selection : 0;
+      const select = zarvo._zarvo_picture_target();
       say('Reading ' + (file.name || 'the picture') + ' ...');
       const error = await loadPicture(file, select);
       if (error !== '') {
@@ -503,33 +466,45 @@
       return;
     }
     zarvo = await createZarvoModule();
-    const params = new URLSearchParams(location.search);
-    if (kStateNames.some((name) => params.has(name))) {
-      await runState(params);
+    constants = readConstants();
+    offerTestHook();
+    const named = zarvo.ccall('zarvo_parse_request', 'number', ['string'], [location.search]);
+    if (named < 0) {
+      say('zarvo: ' + moduleMessage());
+      shaOutput.value = 'error';
+      document.body.dataset.ready = 'error';
+    } else if (named > 0) {
+      await runState();
     } else {
       runLive();
     }
   }
 
-  // For the tests and the benchmark: the module, the state it holds and
-  // what the presenter shows.
-  window.zarvoPage = {
-    module: () => zarvo,
-    state: () => ({selection: zarvo._zarvo_selection(),
-      showMagnitude: zarvo._zarvo_show_magnitude() === 1, width: layoutWidth}),
-    shown: () => presenter.shown(),
-    shownSha256: () => sha256Hex(presenter.shown()),
-    shownPixel: (x, y) => Array.from(presenter.shown().subarray(3 * (y * layoutWidth + x),
-      3 * (y * layoutWidth + x) + 3)),
-    canvasBase64: () => {
-      const bytes = canvasBytes();
-      let text = '';
-      for (let k = 0; k < bytes.length; k += 0x8000) {
-        text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
-      }
-      return btoa(text);
-    },
-  };
+  // For the tests and the benchmark, when they ask for it: the module, the
+  // state it holds and what the presenter shows.
+  function offerTestHook() {
+    if (typeof window.zarvoTestHook !== 'function') {
+      return;
+    }
+    window.zarvoTestHook({
+      module: () => zarvo,
+      constants: () => constants,
+      state: () => ({selection: zarvo._zarvo_selection(),
+        showMagnitude: zarvo._zarvo_show_magnitude() === 1, width: layoutWidth}),
+      shown: () => presenter.shown(),
+      shownSha256: () => sha256Hex(presenter.shown()),
+      shownPixel: (x, y) => Array.from(presenter.shown().subarray(3 * (y * layoutWidth + x),
+        3 * (y * layoutWidth + x) + 3)),
+      canvasBase64: () => {
+        const bytes = canvasBytes();
+        let text = '';
+        for (let k = 0; k < bytes.length; k += 0x8000) {
+          text += String.fromCharCode.apply(null, bytes.subarray(k, k + 0x8000));
+        }
+        return btoa(text);
+      },
+    });
+  }
 
   main().catch((error) => {
     say('zarvo could not start: ' + (error && error.message ? error.message : error));

@@ -54,6 +54,28 @@ function renderCanvas(options) {
 
 const sha256 = (bytes) => createHash('sha256').update(bytes).digest('hex');
 
+// The program's constants as zarvo-render lists them: numbers as numbers,
+// the lists of tests and files (names ending in _tests or _files) as arrays.
+const constants = {};
+for (const line of execFileSync(render, ['--list-constants'], {encoding: 'utf8'}).trim()
+  .split('\n')) {
+  const [name, ...values] = line.split(' ');
+  const typed = values.map((v) => (/^-?[0-9]+$/.test(v) ? Number(v) : v));
+  constants[name] = /_(tests|files)$/.test(name) ? typed : typed[0];
+}
+const fullWidth = constants.full_layout_width;
+const condensedWidth = constants.condensed_layout_width;
+const panelTop = constants.panel_top;
+const panelSide = constants.panel_side;
+const inputX = constants.input_panel_x;
+const menuX = constants.menu_x;
+// The top of test `entry`'s menu row.
+const menuRow = (entry) => constants.menu_top + constants.menu_row_height * entry;
+const testCount = constants.test_count;
+const lastTest = testCount - 1;
+// The moving tests in menu order: a line, a box, a disc, the spiral.
+const [lineTest, boxTest, discTest, spiralTest] = constants.moving_tests;
+
 // zarvo-render's options for a query string of the same names.
 function renderOptions(query) {
   const options = [];
@@ -140,8 +162,19 @@ after(async () => {
   rmSync(work, {recursive: true, force: true});
 });
 
-async function openPage(query, width = 1700, height = 900) {
+// A new tab whose page hands its test hook to window.zarvoPage: the shipped
+// page keeps no global of its own and gives the hook only to a harness that
+// asks for it.
+async function newPage() {
   const page = await browser.newPage();
+  await page.evaluateOnNewDocument(() => {
+    window.zarvoTestHook = (hook) => { window.zarvoPage = hook; };
+  });
+  return page;
+}
+
+async function openPage(query, width = 1700, height = 900) {
+  const page = await newPage();
   await page.setViewport({width, height, deviceScaleFactor: 1});
   page.on('pageerror', (error) => console.error('page error:', error.message));
   await page.goto(origin + '/index.html' + query);
@@ -169,14 +202,16 @@ async function clickCanvas(page, x, y) {
   });
   await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
 }
+// Waits until test `entry` is selected, and until the shown menu has its
+// bar behind that entry.
+const selected = (page, entry) =>
+  page.waitForFunction((e) => window.zarvoPage.state().selection === e, {}, entry);
+const barAt = (page, entry) => page.waitForFunction((x, y) =>
+  window.zarvoPage.shownPixel(x, y).join() === '255,255,255', {}, menuX, menuRow(entry));
 const canvasBytes = async (page) =>
   Buffer.from(await page.evaluate(() => window.zarvoPage.canvasBase64()), 'base64');
 
 // ---- states named in the address ----
-
-// The number of tests, from the renderer's catalogue.
-const testCount = execFileSync(render, ['--list-tests'], {encoding: 'utf8'}).trim().split('\n')
-  .length;
 
 function stateTable() {
   const states = [];
@@ -190,11 +225,13 @@ function stateTable() {
   }
   states.push(
     // Rare frame numbers: the last phase before the wrap, the wrap, far on.
-    '?select=9&first-frame=999&frames=1', '?select=8&first-frame=1000&frames=2',
-    '?select=7&first-frame=1073741000&frames=3', '?select=6&first-frame=501&frames=40',
+    `?select=${spiralTest}&first-frame=999&frames=1`,
+    `?select=${discTest}&first-frame=1000&frames=2`,
+    `?select=${boxTest}&first-frame=1073741000&frames=3`,
+    `?select=${lineTest}&first-frame=501&frames=40`,
     // Keys: the last arrow of a frame decides, a Space toggles; wrap-around.
     '?layout=condensed&keys=1:Down,2:Space,3:Down,3:Up&frames=4',
-    '?keys=1:Up&frames=2', '?select=9&keys=1:Down&frames=2',
+    '?keys=1:Up&frames=2', `?select=${lastTest}&keys=1:Down&frames=2`,
     '?layout=condensed&phase-panel=1&keys=2:Space,2:Space,5:Up&frames=6',
     // The clock: the rate line at other steps.
     '?select=4&ms-per-frame=0&frames=5', '?select=5&ms-per-frame=1000&frames=3',
@@ -216,7 +253,7 @@ test('every state named in the address gives zarvo-render\'s canvas, and shows i
 });
 
 test('a file page composes the same state as a served one', async () => {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.goto('file://' + join(site, 'index.html') + '?select=2&layout=condensed&frames=2');
   await waitReady(page, 'state');
   assert.equal(await outputSha(page),
@@ -224,10 +261,10 @@ test('a file page composes the same state as a served one', async () => {
   await page.close();
 });
 
-test('a bad state gets a message and no canvas', async () => {
-  for (const [query, part] of [[`?select=${testCount}`, `bad select '${testCount}'`],
-    ['?layout=wide', 'layout'],
-    ['?keys=1:Left', "bad key press '1:Left'"], ['?frames=0', "bad frames '0'"]]) {
+test('a bad state gets zarvo-render\'s message and no canvas', async () => {
+  for (const [query, part] of [[`?select=${testCount}`, `bad test '${testCount}'`],
+    ['?layout=wide', "unknown layout 'wide'"],
+    ['?keys=1:Left', "unknown key 'Left'"], ['?frames=0', "bad frame count '0'"]]) {
     const page = await openPage(query);
     assert.equal(await waitReady(page, 'state', 'error'), 'error', query);
     assert.match(await message(page), new RegExp(part.replace(/[()']/g, '.')), query);
@@ -246,7 +283,7 @@ async function pictureCanvases(path, query, prepare = null) {
   if (prepare === null) {
     page = await openPage(query);
   } else {
-    page = await browser.newPage();
+    page = await newPage();
     await prepare(page);
     await page.goto(origin + '/index.html' + query);
   }
@@ -307,17 +344,18 @@ test('JPEG pictures: the difference from zarvo-render --picture, measured', asyn
   ];
   for (const path of pictures) {
     const [got, want] = await pictureCanvases(path, '?select=0&frames=2');
-    // The input panel holds the picture's greys: rows 21-532, columns 21-532.
+    // The input panel holds the picture's greys.
     let differing = 0;
     let largest = 0;
-    for (let y = 21; y < 533; ++y) {
-      for (let x = 21; x < 533; ++x) {
-        const d = Math.abs(got[3 * (y * 1640 + x)] - want[3 * (y * 1640 + x)]);
+    for (let y = panelTop; y < panelTop + panelSide; ++y) {
+      for (let x = inputX; x < inputX + panelSide; ++x) {
+        const d = Math.abs(got[3 * (y * fullWidth + x)] - want[3 * (y * fullWidth + x)]);
         differing += d !== 0 ? 1 : 0;
         largest = Math.max(largest, d);
       }
     }
-    console.log(`# JPEG ${path.split('/').pop()}: ${differing} of 262144 input-panel greys ` +
+    console.log(`# JPEG ${path.split('/').pop()}: ${differing} of ${panelSide ** 2} ` +
+      'input-panel greys ' +
       `differ from zarvo-render's, by at most ${largest}; canvases ` +
       (sha256(got) === sha256(want) ? 'equal' : 'differ'));
     // Both decode the same file by the JPEG standard; a decoder's rounding
@@ -331,42 +369,42 @@ test('JPEG pictures: the difference from zarvo-render --picture, measured', asyn
 test('the live page draws, takes keys and taps, and never scrolls', async () => {
   const page = await openPage('', 1700, 700);
   await waitReady(page, 'live');
-  assert.deepEqual(await state(page), {selection: 0, showMagnitude: true, width: 1640});
+  assert.deepEqual(await state(page), {selection: 0, showMagnitude: true, width: fullWidth});
   // The bar behind "Ostrel" is white; the input panel shows the picture.
-  await page.waitForFunction(() => window.zarvoPage.shownPixel(20, 557).join() === '255,255,255');
-  const panel = await page.evaluate(() => {
+  await barAt(page, 0);
+  const panel = await page.evaluate((c) => {
     const shown = window.zarvoPage.shown();
     let lit = 0;
-    for (let y = 21; y < 533; y += 16) {
-      for (let x = 21; x < 533; x += 16) {
-        lit += shown[3 * (y * 1640 + x)] > 0 ? 1 : 0;
+    for (let y = c.panel_top; y < c.panel_top + c.panel_side; y += 16) {
+      for (let x = c.input_panel_x; x < c.input_panel_x + c.panel_side; x += 16) {
+        lit += shown[3 * (y * c.full_layout_width + x)] > 0 ? 1 : 0;
       }
     }
     return lit;
-  });
+  }, constants);
   assert.ok(panel > 500, `input panel lit at ${panel} of 1024 places`);
 
   await page.keyboard.press('ArrowDown');
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 1);
-  await page.waitForFunction(() => window.zarvoPage.shownPixel(20, 569).join() === '255,255,255');
+  await selected(page, 1);
+  await barAt(page, 1);
   await page.keyboard.press('ArrowUp');
   await page.keyboard.press('ArrowUp');
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 9);
+  await selected(page, lastTest);
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'keys scrolled the page');
   await page.keyboard.press(' ');
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'Space scrolled the page');
 
   // A tap on "Pattern" (menu row 5).
-  await clickCanvas(page, 60, 557 + 12 * 5 + 5);
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 5);
-  await page.waitForFunction(() => window.zarvoPage.shownPixel(20, 617).join() === '255,255,255');
+  await clickCanvas(page, 60, menuRow(5) + 5);
+  await selected(page, 5);
+  await barAt(page, 5);
 
   if (screenshot) {
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
     await page.keyboard.press('ArrowDown');
-    await page.waitForFunction(() => window.zarvoPage.state().selection === 9);
+    await selected(page, lastTest);
     await new Promise((done) => setTimeout(done, 3000));  // the rate settles
     await page.screenshot({path: screenshot, clip: {x: 0, y: 0, width: 1656, height: 860}});
   }
@@ -376,14 +414,15 @@ test('the live page draws, takes keys and taps, and never scrolls', async () => 
 test('the condensed page switches panels with Space and with a tap on the spectrum', async () => {
   const page = await openPage('', 1200, 900);
   await waitReady(page, 'live');
-  assert.deepEqual(await state(page), {selection: 0, showMagnitude: true, width: 1100});
+  assert.deepEqual(await state(page),
+    {selection: 0, showMagnitude: true, width: condensedWidth});
   await page.keyboard.press(' ');
   await page.waitForFunction(() => !window.zarvoPage.state().showMagnitude);
-  await clickCanvas(page, 800, 300);
+  await clickCanvas(page, constants.magnitude_panel_x + 245, panelTop + 279);
   await page.waitForFunction(() => window.zarvoPage.state().showMagnitude);
   // A tap on "VHS" (menu row 2).
-  await clickCanvas(page, 40, 557 + 12 * 2 + 2);
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 2);
+  await clickCanvas(page, 40, menuRow(2) + 2);
+  await selected(page, 2);
   await page.close();
 });
 
@@ -395,11 +434,12 @@ test('a narrow page scales the canvas down to fit, unsmoothed', async () => {
     return {width: r.width, height: r.height, rendering: getComputedStyle(c).imageRendering};
   });
   assert.ok(box.width <= 700 && box.width > 600, `canvas ${box.width} wide`);
-  assert.ok(Math.abs(box.height - box.width * 800 / 1100) < 1, `aspect ${box.width}x${box.height}`);
+  assert.ok(Math.abs(box.height - box.width * constants.canvas_height / condensedWidth) < 1,
+    `aspect ${box.width}x${box.height}`);
   assert.equal(box.rendering, 'pixelated');
   // A tap on a label still lands on it, scaled.
-  await clickCanvas(page, 60, 557 + 12 * 7 + 5);
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 7);
+  await clickCanvas(page, 60, menuRow(7) + 5);
+  await selected(page, 7);
   await page.close();
 });
 
@@ -416,8 +456,10 @@ test('a bad picture gets one message and the picture before stays', async () => 
   const cases = [
     [join(work, 'words.png'), 'not a PNG, JPEG or BMP image', 'just some words\n'],
     [join(work, 'cut.png'), 'cannot decode', readFileSync(good).subarray(0, 60)],
-    [whiteBmp('huge.bmp', 16385, 2),
-      'expected an image of at most 16384 x 16384 pixels, found an image of 16385 x 2'],
+    [whiteBmp('huge.bmp', constants.max_picture_side + 1, 2),
+      `expected an image of at most ${constants.max_picture_side} x ` +
+      `${constants.max_picture_side} pixels, found an image of ` +
+      `${constants.max_picture_side + 1} x 2`],
     [join(work, 'empty.bmp'), 'empty file', ''],
   ];
   for (const [path, part, bytes] of cases) {
@@ -435,9 +477,10 @@ test('a bad picture gets one message and the picture before stays', async () => 
   await page.keyboard.press('Escape');
   await waitReady(page, 'stopped');
   const now = await canvasBytes(page);
-  for (let y = 21; y < 533; y += 7) {
-    const at = 3 * (y * 1640 + 21);
-    assert.ok(before.subarray(at, at + 512 * 3).equals(now.subarray(at, at + 512 * 3)), `row ${y}`);
+  for (let y = panelTop; y < panelTop + panelSide; y += 7) {
+    const at = 3 * (y * fullWidth + inputX);
+    assert.ok(before.subarray(at, at + panelSide * 3).equals(now.subarray(at,
+      at + panelSide * 3)), `row ${y}`);
   }
   await page.close();
 });
@@ -460,7 +503,7 @@ test('Esc and Q stop the loop, the page says how to start again, Enter starts it
 });
 
 test('without WebGL the page shows the canvas through a 2-D canvas, byte for byte', async () => {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.setViewport({width: 1700, height: 900, deviceScaleFactor: 1});
   await page.evaluateOnNewDocument(() => {
     for (const type of [HTMLCanvasElement, OffscreenCanvas]) {
@@ -494,7 +537,7 @@ test('a picture dropped on the page takes the place of the selected picture test
   const page = await openPage('');
   await waitReady(page, 'live');
   await page.keyboard.press('ArrowDown');  // Sierpinsky
-  await page.waitForFunction(() => window.zarvoPage.state().selection === 1);
+  await selected(page, 1);
   const path = makePicture('dropped.png', ['-size', '200x100', 'gradient:black-white']);
   const bytes = readFileSync(path).toString('base64');
   await page.evaluate((data) => {
@@ -512,15 +555,50 @@ test('a picture dropped on the page takes the place of the selected picture test
   // The input panel is the picture zarvo-render makes of the same file.
   const got = await canvasBytes(page);
   const want = renderCanvas(['--select', '1', '--picture', path]);
-  for (let y = 21; y < 533; ++y) {
-    const at = 3 * (y * 1640 + 21);
-    assert.ok(got.subarray(at, at + 512 * 3).equals(want.subarray(at, at + 512 * 3)), `row ${y}`);
+  for (let y = panelTop; y < panelTop + panelSide; ++y) {
+    const at = 3 * (y * fullWidth + inputX);
+    assert.ok(got.subarray(at, at + panelSide * 3).equals(want.subarray(at,
+      at + panelSide * 3)), `row ${y}`);
   }
   await page.close();
 });
 
-test('a browser without WebAssembly SIMD gets a message, not a blank page', async () => {
+test('the page keeps no global but its module\'s entry, and no test hook unasked', async () => {
+  const blank = await browser.newPage();
+  await blank.goto(origin + '/nowhere.html');
+  const before = new Set(await blank.evaluate(() => Object.getOwnPropertyNames(window)));
+  await blank.close();
   const page = await browser.newPage();
+  await page.goto(origin + '/index.html');
+  await waitReady(page, 'live');
+  const added = (await page.evaluate(() => Object.getOwnPropertyNames(window)))
+    .filter((name) => !before.has(name));
+  assert.deepEqual(added, ['createZarvoModule']);
+  await page.close();
+});
+
+test('the keyboard reaches the picture button, and Space and Enter open it', async () => {
+  const page = await openPage('');
+  await waitReady(page, 'live');
+  for (const key of [' ', 'Enter']) {
+    await page.evaluate(() => document.activeElement.blur());
+    let tabs = 0;
+    while (await page.evaluate(() => document.activeElement.id) !== 'picture') {
+      assert.ok(++tabs < 10, 'Tab never reached the picture button');
+      await page.keyboard.press('Tab');
+    }
+    const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 5000}),
+      page.keyboard.press(key)]);
+    await chooser.cancel();
+    // The key went to the button, not to the frames: no panel switch.
+    assert.equal((await state(page)).showMagnitude, true, key);
+  }
+  assert.equal(await waitReady(page, 'live'), 'live');
+  await page.close();
+});
+
+test('a browser without WebAssembly SIMD gets a message, not a blank page', async () => {
+  const page = await newPage();
   await page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
   await page.goto(origin + '/index.html');
   assert.equal(await waitReady(page, 'unsupported'), 'unsupported');

@@ -18,27 +18,28 @@ const rounds = Number(process.argv[5] || 3);
 // of 7 runs of 50 frames, per frame, in milliseconds; all of it twice, the
 // first pass only to let the engine compile the module's hot code fully
 // (it starts every function with a quick baseline compile).
-function measure(module, now) {
+function measure(module, testCount, now) {
   let times = {};
   for (let pass = 0; pass < 2; ++pass) {
     times = {};
-  for (const condensed of [0, 1]) {
-    module._zarvo_start(condensed, 16);
-    for (let test = 0; test < module._zarvo_test_count(); ++test) {
-      module._zarvo_set_state(test, 1, 0);
+  for (const layout of ['full', 'condensed']) {
+    for (let test = 0; test < testCount; ++test) {
+      module.ccall('zarvo_parse_request', 'number', ['string'],
+        [`layout=${layout}&select=${test}`]);
+      module._zarvo_start_request();
       for (let k = 0; k < 20; ++k) {
-        module._zarvo_frame(0, 0, 0);
+        module._zarvo_frame(0);
       }
       const runs = [];
       for (let run = 0; run < 7; ++run) {
         const start = now();
         for (let k = 0; k < 50; ++k) {
-          module._zarvo_frame(0, 0, 0);
+          module._zarvo_frame(0);
         }
         runs.push((now() - start) / 50);
       }
       runs.sort((a, b) => a - b);
-      times[(condensed ? 'condensed' : 'full') + ' ' + test] = runs[3];
+      times[layout + ' ' + test] = runs[3];
     }
   }
   }
@@ -60,17 +61,20 @@ const require = createRequire(import.meta.url);
 const createZarvoModule = require(join(site, 'zarvo_page.js'));
 const nodeModule = await createZarvoModule();
 // The tests' labels, from the module's catalogue.
-nodeModule._zarvo_start(0, 16);
+const testCount = Number(/^test_count ([0-9]+)$/m.exec(
+  nodeModule.UTF8ToString(nodeModule._zarvo_constants()))[1]);
 const names = [];
-for (let test = 0; test < nodeModule._zarvo_test_count(); ++test) {
-  const at = nodeModule._zarvo_test_label(test);
-  const end = nodeModule.HEAPU8.indexOf(0, at);
-  names.push(Buffer.from(nodeModule.HEAPU8.subarray(at, end)).toString('latin1'));
+for (let test = 0; test < testCount; ++test) {
+  names.push(nodeModule.UTF8ToString(nodeModule._zarvo_test_label(test)));
 }
 
 const browser = await puppeteer.launch({executablePath: process.env.ZARVO_CHROMIUM ||
   '/usr/lib/chromium/chromium', headless: true, args: ['--no-sandbox']});
 const page = await browser.newPage();
+// The page hands its test hook (and so its module) to a harness that asks.
+await page.evaluateOnNewDocument(() => {
+  window.zarvoTestHook = (hook) => { window.zarvoPage = hook; };
+});
 // A state page: the module is loaded and no loop runs beside the measurement.
 await page.goto('file://' + join(site, 'index.html') + '?frames=1');
 await page.waitForFunction(() => document.body.dataset.ready === 'state');
@@ -81,8 +85,8 @@ for (let round = 0; round < rounds; ++round) {
   samples.sse4.push(native('sse4'));
   samples.dispatched.push(native());
   samples.chromium.push(await page.evaluate(`(${measure.toString()})(window.zarvoPage.module(),
-    () => performance.now())`));
-  samples.node.push(measure(nodeModule, () => performance.now()));
+    ${testCount}, () => performance.now())`));
+  samples.node.push(measure(nodeModule, testCount, () => performance.now()));
 }
 await browser.close();
 const medianOf = (runs) => {
