@@ -64,6 +64,15 @@ std::string list_constants() {
     add(list, "test_count", kTestCount);
     add_tests(list, "picture_tests",
               [](const TestEntry& e) { return e.kind == TestKind::kPicture; });
+    list += "picture_test_files";
+    for (const TestEntry& entry : kCatalogue) {
+        for (const PictureFile& file : kPictureFiles) {
+            if (entry.sheet != nullptr && entry.sheet == file.sheet) {
+                list += std::string(" ") + file.name;
+            }
+        }
+    }
+    list += "\n";
     add_tests(list, "moving_tests", [](const TestEntry& e) { return e.moves; });
     return list;
 }

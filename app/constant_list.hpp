@@ -7,7 +7,8 @@
 #include <string>
 
 // One constant a line, "name value", or "name value value ..." for a list
-// (the picture files in the order they are read; the picture tests' and
-// the moving tests' numbers in menu order). Names are lower case with
-// underscores; values are decimal integers or file names.
+// (the picture files in the order they are read; the picture tests'
+// numbers, their files and the moving tests' numbers in menu order). Names
+// are lower case with underscores; values are decimal integers or file
+// names.
 std::string list_constants();

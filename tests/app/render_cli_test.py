@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""zarvo-render's command line: --help and --version, a plain render, and
-what it does with options it cannot use (the message, the exit status, and
-no file written).
+"""zarvo-render's command line: --help and --version, the listings, a plain
+render, and what it does with options it cannot use (the message, the exit
+status, and no file written).
 
 The binary comes from ZARVO_RENDER, the assets from ZARVO_ASSETS, the
 version CMake gave the project from ZARVO_VERSION.
@@ -29,6 +29,21 @@ def run(args, cwd=None):
     return done.returncode, done.stdout, done.stderr
 
 
+# The window program's fixed values, worked out from what it must show: the
+# listing that every script and test outside C++ reads must state them.
+FIXED = {
+    "full_layout_width": "1640", "condensed_layout_width": "1100", "canvas_height": "800",
+    "window_x": "10", "window_y": "28", "panel_side": "512", "panel_top": "21",
+    "input_panel_x": "21", "magnitude_panel_x": "555", "phase_panel_x": "1089",
+    "caption_y": "8", "help_x": "20", "help_y": "540", "menu_x": "20", "menu_top": "557",
+    "menu_row_height": "12", "menu_bar_width": "139", "menu_bar_height": "11",
+    "rate_text_from_right": "197", "rate_line_bottom": "8", "magnitude_gain": "60",
+    "phase_period": "1000", "font_cell_size": "8", "font_file": "font2.bmp",
+    "picture_files": "ostrel-512x512.bmp vhs-512x512.bmp sierpinsky-512x512.bmp",
+    "picture_side": "512", "max_picture_side": "16384", "max_picture_file_bytes": "1073741824",
+}
+
+
 with tempfile.TemporaryDirectory() as work:
     status, out, err = run(["--help"])
     check(status == 0, f"--help exits 0 (got {status})")
@@ -39,13 +54,28 @@ with tempfile.TemporaryDirectory() as work:
         check(option in out, f"--help lists {option}")
     check(err == "", f"--help writes nothing to stderr: {err!r}")
 
+    status, out, err = run(["--list-constants"])
+    listed = dict(line.split(" ", 1) for line in out.splitlines())
+    check(status == 0 and err == "", f"--list-constants exits 0 quietly: {status}, {err!r}")
+    for name, value in FIXED.items():
+        check(listed.get(name) == value, f"--list-constants: {name} {listed.get(name)!r}, "
+              f"want {value!r}")
+    status, labels, err = run(["--list-tests"])
+    labels = labels.splitlines()
+    tests = len(labels)
+    check(listed.get("test_count") == str(tests), f"test_count {listed.get('test_count')!r} "
+          f"against {tests} labels")
+    pictures = listed["picture_tests"].split()
+    pattern = next(str(t) for t in range(tests) if str(t) not in pictures)
+    picture_numbers = ", ".join(pictures[:-1]) + " or " + pictures[-1]
+
     status, out, err = run(["--version"])
     check((status, out) == (0, f"zarvo-render {VERSION}\n"),
           f"--version prints the project's version: {status}, {out!r}")
 
     # A plain render: a binary PPM of the full layout, 1640 x 800.
     image = os.path.join(work, "frame.ppm")
-    status, out, err = run(["--assets", ASSETS, "--select", "9", "--out", image])
+    status, out, err = run(["--assets", ASSETS, "--select", str(tests - 1), "--out", image])
     check(status == 0, f"a render exits 0 (got {status}, {err!r})")
     with open(image, "rb") as f:
         check(f.read(15) == b"P6\n1640 800\n255", "the render is a 1640 x 800 PPM")
@@ -55,7 +85,11 @@ with tempfile.TemporaryDirectory() as work:
         (["--bogus", "--out", "x.ppm"], 64, ["unknown option '--bogus'", "--help"]),
         (["--help-me"], 64, ["unknown option '--help-me'"]),
         ([], 64, ["--out FILE, --panels DIR or --find-input-panel SHOT is required"]),
-        (["--select", "10", "--out", "x.ppm"], 64, ["bad test '10'"]),
+        (["--select", str(tests), "--out", "x.ppm"], 64,
+         [f"bad test '{tests}' (want 0 to {tests - 1})"]),
+        (["--select", pattern, "--picture", "a.png", "--out", "x.ppm"], 64,
+         [f"--picture takes the place of a picture test: --select {picture_numbers}"]),
+        (["--phase-panel", "1", "--out", "x.ppm"], 64, ["unknown option '1'"]),
         (["--frames", "two", "--out", "x.ppm"], 64, ["bad frame count 'two'"]),
         (["--layout", "wide", "--out", "x.ppm"], 64, ["unknown layout 'wide'"]),
         (["--keys", "1:Left", "--out", "x.ppm"], 64, ["unknown key 'Left'"]),

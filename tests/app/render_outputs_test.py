@@ -22,21 +22,24 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
-from harness import Checks  # noqa: E402
+from harness import Checks, constants  # noqa: E402
 
 RENDER = os.environ["ZARVO_RENDER"]
 ASSETS = os.environ["ZARVO_ASSETS"]
 checks = Checks()
 check = checks.check
-CANVAS_PPM = b"P6\n1640 800\n255\n"
-CANVAS_BYTES = len(CANVAS_PPM) + 1640 * 800 * 3
+C = constants()
+CANVAS_PPM = b"P6\n%d %d\n255\n" % (C["full_layout_width"], C["canvas_height"])
+CANVAS_BYTES = len(CANVAS_PPM) + C["full_layout_width"] * C["canvas_height"] * 3
+# The slowest test to compose, so that a kill lands in any part of a run.
+LAST = str(C["test_count"] - 1)
 
 
-def render_args(out, panels, select="9"):
+def render_args(out, panels, select=LAST):
     return [RENDER, "--assets", ASSETS, "--select", select, "--out", out, "--panels", panels]
 
 
-def run(out, panels, select="9"):
+def run(out, panels, select=LAST):
     done = subprocess.run(render_args(out, panels, select), capture_output=True, text=True,
                           timeout=300)
     return done.returncode, done.stderr

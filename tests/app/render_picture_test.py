@@ -19,11 +19,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
-from harness import read_ppm  # noqa: E402
+from harness import constants, read_ppm  # noqa: E402
 
 RENDER = os.environ["ZARVO_RENDER"]
 ASSETS = os.environ["ZARVO_ASSETS"]
 CONVERT = "/usr/bin/convert"  # /usr/local/bin/convert may be a stand-in
+C = constants()
 failures = []
 
 
@@ -77,8 +78,10 @@ with tempfile.TemporaryDirectory(prefix="zarvo-render-picture-") as work:
     def path(name):
         return os.path.join(work, name)
 
-    # The built-in sheets as PNG pictures: the same canvas.
-    for select, sheet in ((0, "ostrel-512x512.bmp"), (2, "vhs-512x512.bmp")):
+    # The built-in sheets as PNG pictures: the same canvas (the first and the
+    # last picture test).
+    pictures = list(zip(C["picture_tests"], C["picture_test_files"]))
+    for select, sheet in (pictures[0], pictures[-1]):
         picture = path(f"sheet-{select}.png")
         subprocess.run([CONVERT, os.path.join(ASSETS, sheet), "-type", "Grayscale",
                         "-depth", "8", picture], check=True)
@@ -93,13 +96,14 @@ with tempfile.TemporaryDirectory(prefix="zarvo-render-picture-") as work:
                   f"{sheet} as a PNG picture gives the built-in canvas ({layout})")
 
     # PNG output and the panels, in both layouts and on either condensed panel.
-    cases = [("full", [], {"magnitude": 555, "phase": 1089}),
-             ("condensed", [], {"magnitude": 555}),
-             ("condensed", ["--phase-panel"], {"phase": 555})]
+    magnitude_x, phase_x = C["magnitude_panel_x"], C["phase_panel_x"]
+    cases = [("full", [], {"magnitude": magnitude_x, "phase": phase_x}),
+             ("condensed", [], {"magnitude": magnitude_x}),
+             ("condensed", ["--phase-panel"], {"phase": magnitude_x})]
     shown = {}
     for layout, extra, panels in cases:
         name = layout + "".join(extra)
-        args = ["--layout", layout, "--select", "9", "--frames", "3", *extra]
+        args = ["--layout", layout, "--select", str(C["test_count"] - 1), "--frames", "3", *extra]
         status, err = render(*args, "--out", path(f"{name}.ppm"))
         check(status == 0, f"{name}: PPM render: {err}")
         status, err = render(*args, "--out", path(f"{name}.png"), "--panels", path(name))
@@ -108,15 +112,18 @@ with tempfile.TemporaryDirectory(prefix="zarvo-render-picture-") as work:
         check(ppm_pixels(path(f"{name}.png")) == canvas, f"{name}: the PNG decodes to the canvas")
         files = sorted(os.listdir(path(name)))
         check(files == ["input.png", "magnitude.png", "phase.png"], f"{name}: panel files {files}")
-        check(region(ppm_pixels(path(f"{name}/input.png")), 0, 0) == region(canvas, 21, 21),
+        check(region(ppm_pixels(path(f"{name}/input.png")), 0, 0)
+              == region(canvas, C["input_panel_x"], C["panel_top"]),
               f"{name}: input.png is the input panel")
         for panel, x in panels.items():
             cut = region(ppm_pixels(path(f"{name}/{panel}.png")), 0, 0)
-            check(cut == region(canvas, x, 21), f"{name}: {panel}.png is the canvas at x {x}")
+            check(cut == region(canvas, x, C["panel_top"]),
+                  f"{name}: {panel}.png is the canvas at x {x}")
             shown[(layout, panel)] = cut
         for panel in ("magnitude", "phase"):
-            check(ppm_pixels(path(f"{name}/{panel}.png"))[:2] == (512, 512),
-                  f"{name}: {panel}.png is 512 x 512")
+            side = C["panel_side"]
+            check(ppm_pixels(path(f"{name}/{panel}.png"))[:2] == (side, side),
+                  f"{name}: {panel}.png is {side} x {side}")
     # The condensed panel not shown is the one the other render shows.
     for name, panel in (("condensed", "phase"), ("condensed--phase-panel", "magnitude")):
         cut = region(ppm_pixels(path(f"{name}/{panel}.png")), 0, 0)
@@ -171,9 +178,12 @@ with tempfile.TemporaryDirectory(prefix="zarvo-render-picture-") as work:
               f"{name}: no half-written file")
 
     # Options that do not fit together.
-    status, err = render("--picture", path("good.png"), "--select", "5", "--out", path("x.png"))
-    check(status == 64 and "picture test" in err, f"--picture with --select 5: {status} {err!r}")
-    check(not os.path.exists(path("x.png")), "--picture with --select 5: nothing written")
+    pattern = next(t for t in range(C["test_count"]) if t not in C["picture_tests"])
+    status, err = render("--picture", path("good.png"), "--select", str(pattern), "--out",
+                         path("x.png"))
+    check(status == 64 and "picture test" in err,
+          f"--picture with --select {pattern}: {status} {err!r}")
+    check(not os.path.exists(path("x.png")), f"--picture with --select {pattern}: nothing written")
 
 print(f"{len(failures)} failed" if failures else "all passed")
 sys.exit(1 if failures else 0)

@@ -23,9 +23,13 @@ import sys
 import tempfile
 import time
 
-PICTURES = ["ostrel-512x512.bmp", "vhs-512x512.bmp", "sierpinsky-512x512.bmp"]
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
+from harness import constants  # noqa: E402
+
+# The files in the order the program reads them: the pictures, then the font.
+PICTURES = constants()["picture_files"]
 OSTREL, VHS, SIERPINSKY = PICTURES
-FONT = "font2.bmp"
+FONT = constants()["font_file"]
 ALL_FILES = PICTURES + [FONT]
 
 # A failed start-up does little more than read a few files. The sanitizer

@@ -3,8 +3,8 @@
 For each layout the program is started on a private Xvfb screen and driven
 with keys as a person would. zarvo-render, which composes frames with the
 same code and no window, says what the window must show: the screenshot must
-equal its canvas everywhere except the rate line (rows 0 to 8 of the last 197
-columns), which carries the live frame rate.
+equal its canvas everywhere except the rate line's box (its top rows from the
+rate text's left edge on), which carries the live frame rate.
 """
 
 import os
@@ -14,14 +14,16 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Checks, Program, Xvfb, env_path, find_window, key,  # noqa: E402
-                     keys_in_one_poll, render_canvas, renderer_path, same_outside_rate_line,
-                     screenshot, send_close, test_labels, wait_for_canvas)
+from harness import (Checks, Program, Xvfb, constants, env_path, find_window,  # noqa: E402
+                     key, keys_in_one_poll, render_canvas, renderer_path,
+                     same_outside_rate_line, screenshot, send_close, test_labels,
+                     wait_for_canvas)
 
+C = constants()
 LABELS = test_labels()
+LAST = len(LABELS) - 1
 # The animated tests, which the window shows moving.
-MOVING = [LABELS.index(name) for name in ("Vertical Line", "Rotating Box", "Pulsating Sphere",
-                                          "Thingie")]
+MOVING = C["moving_tests"]
 
 checks = Checks()
 workdir = tempfile.mkdtemp(prefix="zarvo-frames-")
@@ -33,7 +35,9 @@ def render(layout, select, phase_panel=False, first_frame=1):
 
 def input_panel(width, pixels):
     row = width * 3
-    return b"".join(pixels[y * row + 21 * 3:y * row + 533 * 3] for y in range(21, 533))
+    left, top, side = C["input_panel_x"], C["panel_top"], C["panel_side"]
+    return b"".join(pixels[y * row + left * 3:y * row + (left + side) * 3]
+                    for y in range(top, top + side))
 
 
 def wait_for(env, window, width, expected):
@@ -43,7 +47,7 @@ def wait_for(env, window, width, expected):
 def frames_matching_input_panel(layout, select, shot_pixels, width):
     path = os.path.join(workdir, "shot.ppm")
     with open(path, "wb") as f:
-        f.write(b"P6\n%d 800\n255\n" % width + shot_pixels)
+        f.write(b"P6\n%d %d\n255\n" % (width, C["canvas_height"]) + shot_pixels)
     found = subprocess.run([renderer_path(), "--assets", env_path("ZARVO_ASSETS"), "--layout", layout,
                             "--select", str(select), "--find-input-panel", path],
                            check=True, capture_output=True, text=True).stdout.split()
@@ -62,7 +66,7 @@ def check_moving(env, window, layout, width, select, name):
         shot = screenshot(env, window)[2]
         for frame in frames_matching_input_panel(layout, select, shot, width):
             # Two frames, so the help line has its steady tint.
-            start = frame - 1 if frame > 1 else 1000
+            start = frame - 1 if frame > 1 else C["phase_period"]
             if same_outside_rate_line(width, shot, render(layout, select, first_frame=start)):
                 checks.check(True, "")
                 return
@@ -76,8 +80,7 @@ def run_layout(screen, layout, title, width):
         prog = Program(env)
         try:
             window = find_window(env, title, program=prog)
-            # The six still tests, reached with Down, then the four moving ones.
-            # Where a change is awaited, the wait itself gives the key its
+            # Every test in menu order, reached with Down. Where a change is awaited, the wait itself gives the key its
             # time; the moving tests' check compares at once, so their key
             # keeps its pause.
             for select in range(len(LABELS)):
@@ -93,9 +96,13 @@ def run_layout(screen, layout, title, width):
             # Down from the last entry wraps to the first, Up from the first to the last.
             key(env, "Down", delay=0)
             checks.check(wait_for(env, window, width, render(layout, 0)),
-                         f"{layout}: Down from Thingie selects Ostrel")
+                         f"{layout}: Down from {LABELS[LAST]} selects {LABELS[0]}")
             key(env, "Up")
-            check_moving(env, window, layout, width, 9, f"{layout}: Up from Ostrel selects Thingie")
+            up_from_first = f"{layout}: Up from {LABELS[0]} selects {LABELS[LAST]}"
+            if LAST in MOVING:
+                check_moving(env, window, layout, width, LAST, up_from_first)
+            else:
+                checks.check(wait_for(env, window, width, render(layout, LAST)), up_from_first)
             key(env, "Down", delay=0)
             checks.check(wait_for(env, window, width, render(layout, 0)),
                          f"{layout}: back to Ostrel")
@@ -130,6 +137,6 @@ def run_layout(screen, layout, title, width):
             prog.cleanup()
 
 
-run_layout((1920, 1080), "full", "zarvo", 1640)
-run_layout((1280, 1024), "condensed", "zarvo (condensed layout)", 1100)
+run_layout((1920, 1080), "full", "zarvo", C["full_layout_width"])
+run_layout((1280, 1024), "condensed", "zarvo (condensed layout)", C["condensed_layout_width"])
 checks.finish()

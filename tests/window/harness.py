@@ -305,6 +305,23 @@ def renderer_path():
 
 
 @functools.lru_cache(maxsize=None)
+def constants():
+    """The program's constants, as the renderer lists them: {name: int or
+    str}, and a list for the lists of tests and files (names ending in
+    _tests or _files)."""
+    table = {}
+    renderer = os.environ.get("ZARVO_RENDER") or renderer_path()
+    listing = subprocess.run([renderer, "--list-constants"], check=True,
+                             capture_output=True, text=True).stdout
+    for line in listing.splitlines():
+        name, *values = line.split(" ")
+        typed = [int(v) if v.lstrip("-").isdigit() else v for v in values]
+        is_list = name.endswith(("_tests", "_files"))
+        table[name] = typed if is_list else typed[0]
+    return table
+
+
+@functools.lru_cache(maxsize=None)
 def test_labels():
     """The tests' menu labels in order, from the renderer's catalogue."""
     return subprocess.run([renderer_path(), "--list-tests"], check=True, capture_output=True,
@@ -326,16 +343,17 @@ def render_canvas(workdir, layout, select, phase_panel=False, first_frame=1, fra
 
 
 def same_outside_rate_line(width, actual, expected):
-    """Equal everywhere but the rate line: rows 0-8 of the last 197 columns,
-    which carry the live frame rate."""
+    """Equal everywhere but the rate line's box (its top rows, from the
+    rate text's left edge on), which carries the live frame rate."""
     if len(actual) != len(expected):
         return False
     row = width * 3
-    keep = (width - 197) * 3
-    for y in range(9):
+    keep = (width - constants()["rate_text_from_right"]) * 3
+    rows = constants()["rate_line_bottom"] + 1
+    for y in range(rows):
         if actual[y * row:y * row + keep] != expected[y * row:y * row + keep]:
             return False
-    return actual[9 * row:] == expected[9 * row:]
+    return actual[rows * row:] == expected[rows * row:]
 
 
 def wait_for_canvas(env, window, width, expected, timeout=15):
@@ -351,8 +369,8 @@ def wait_for_canvas(env, window, width, expected, timeout=15):
 
 def first_frame_for(frame):
     """--first-frame for a two-frame render that ends on a frame with the
-    phase of `frame` (the phase repeats every 1000 frames)."""
-    return (frame - 2) % 1000 + 1
+    phase of `frame` (the phase repeats every phase period)."""
+    return (frame - 2) % constants()["phase_period"] + 1
 
 
 def canvas_of_state(workdir, layout, select, phase_panel, frame):
@@ -365,11 +383,12 @@ class PhaseReader:
     """Reads the animation phase off a screenshot's rate line.
 
     The line is "%3.0f FPS, ph=%1.3f", so the three decimals of the phase are
-    its characters 14 to 16, 8 pixels apart from x = width - 197. Columns 1-7
-    of a character cell, with the shadow below and to the right, belong to that
-    character alone (column 0 also takes the shadow of the one before), so
-    each decimal is read by comparing those columns, rows 0 to 8, with the
-    same digit drawn by zarvo-render. The phase is the frame number mod 1000.
+    its characters 14 to 16, a cell apart from the rate text's left edge.
+    Columns 1-7 of a character cell, with the shadow below and to the right,
+    belong to that character alone (column 0 also takes the shadow of the one
+    before), so each decimal is read by comparing those columns, over the
+    rate line's rows, with the same digit drawn by zarvo-render. The phase is
+    the frame number mod the phase period (1000 frames of 0.001).
     """
 
     def __init__(self, workdir, layout, width):
@@ -383,28 +402,36 @@ class PhaseReader:
             raise AssertionError("the rate line's ten digits are not told apart")
 
     def _cell(self, pixels, place):
-        x = self.width - 197 + 8 * (14 + place)
+        cell = constants()["font_cell_size"]
+        x = self.width - constants()["rate_text_from_right"] + cell * (14 + place)
         row = self.width * 3
-        return b"".join(pixels[y * row + (x + 1) * 3:y * row + (x + 8) * 3] for y in range(9))
+        return b"".join(pixels[y * row + (x + 1) * 3:y * row + (x + cell) * 3]
+                        for y in range(constants()["rate_line_bottom"] + 1))
 
     def read(self, pixels):
-        """The frame number mod 1000 shown, or None when a digit is unreadable
+        """The frame number mod the phase period shown, or None when a digit is unreadable
         (a screenshot taken while the window was being redrawn)."""
         shown = [self.digits.get(self._cell(pixels, place)) for place in range(3)]
         return None if None in shown else int("".join(shown))
 
 
 def selection_in_menu(width, pixels):
-    """The menu entries whose highlight bar is lit, judged by its right end
-    (x 150-158), which no label reaches."""
+    """The menu entries whose highlight bar is lit, judged by the right end
+    of the bar's fourth row (its last 9 columns), which no label reaches."""
+    c = constants()
     row = width * 3
-    return [i for i in range(len(test_labels()))
-            if all(pixels[(560 + 12 * i) * row + x * 3:(560 + 12 * i) * row + x * 3 + 3]
-                   == b"\xff\xff\xff" for x in range(150, 159))]
+    right = c["menu_x"] + c["menu_bar_width"]
+    lit = []
+    for i in range(c["test_count"]):
+        y = c["menu_top"] + c["menu_row_height"] * i + 3
+        if all(pixels[y * row + x * 3:y * row + x * 3 + 3] == b"\xff\xff\xff"
+               for x in range(right - 9, right)):
+            lit.append(i)
+    return lit
 
 
 __all__ = ["CONVERT", "Xvfb", "Program", "find_window", "window_geometry", "screenshot", "xwd_dump",
            "key", "send_close", "wait_for_screenshot", "read_ppm", "read_xwd", "env_path",
-           "renderer_path", "test_labels", "render_canvas", "same_outside_rate_line", "wait_for_canvas",
+           "renderer_path", "constants", "test_labels", "render_canvas", "same_outside_rate_line", "wait_for_canvas",
            "first_difference", "Checks", "signal", "first_frame_for", "canvas_of_state",
            "PhaseReader", "selection_in_menu"]

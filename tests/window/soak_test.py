@@ -3,7 +3,7 @@ keys, steady memory, the right picture at the end and a clean quit.
 
 The program runs on a private Xvfb screen in the condensed layout, where
 Space shows in the picture. Every KEY_EVERY frames one key is pressed, in a
-cycle that visits all ten tests with Down (wrapping from the last to the
+cycle that visits every test with Down (wrapping from the last to the
 first), switches the panel, visits them again with Up and switches back; after
 each key the window must equal the renderer's canvas for the state the keys
 lead to. Frames are counted from the phase that the rate line shows: it
@@ -25,16 +25,19 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Checks, PhaseReader, Program, Xvfb, canvas_of_state, find_window,  # noqa: E402
-                     key, same_outside_rate_line, screenshot)
+from harness import (Checks, PhaseReader, Program, Xvfb, canvas_of_state, constants,  # noqa: E402
+                     find_window, key, same_outside_rate_line, screenshot)
 
-LAYOUT, TITLE, WIDTH = "condensed", "zarvo (condensed layout)", 1100
+C = constants()
+LAYOUT, TITLE, WIDTH = "condensed", "zarvo (condensed layout)", C["condensed_layout_width"]
+TESTS = C["test_count"]
+PERIOD = C["phase_period"]
 FRAMES = int(os.environ.get("ZARVO_SOAK_FRAMES", "20000"))
 KEY_EVERY = 300
-CYCLE = ["Down"] * 10 + ["space"] + ["Up"] * 10 + ["space"]
+CYCLE = ["Down"] * TESTS + ["space"] + ["Up"] * TESTS + ["space"]
 SETTLED = 1000  # frames after which the memory must hold steady
 RSS_SPREAD_KIB = 1024
-# Readings further apart than this could be 1000 frames apart or more and
+# Readings further apart than this could be a phase period apart or more and
 # lose count: one present and the 4 ms pause alone allow at most about 110
 # frames a second here.
 MAX_GAP_S = 5.0
@@ -78,7 +81,7 @@ class Watch:
             # Within MAX_GAP_S of the start: fewer than 1000 frames so far.
             self.frames = phase
         else:
-            self.frames += (phase - self.last_phase) % 1000
+            self.frames += (phase - self.last_phase) % PERIOD
         self.last_phase, self.last_time = phase, now
         self.samples.append((self.frames, resident_kib(self.pid)))
         return pixels, self.frames
@@ -117,7 +120,7 @@ def run():
                 if name == "space":
                     phase_panel = not phase_panel
                 else:
-                    select = (select + (1 if name == "Down" else -1)) % 10
+                    select = (select + (1 if name == "Down" else -1)) % TESTS
                 checks.check(watch.shows(select, phase_panel),
                              f"key {presses} ({name}) near frame {watch.frames}: entry {select}, "
                              f"phase panel {phase_panel}")

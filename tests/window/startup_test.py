@@ -10,17 +10,19 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (CONVERT, Checks, Program, Xvfb, find_window, key, read_ppm,  # noqa: E402
-                     read_xwd, render_canvas, send_close, wait_for_canvas, window_geometry,
-                     xwd_dump)
+from harness import (CONVERT, Checks, Program, Xvfb, constants, find_window, key,  # noqa: E402
+                     read_ppm, read_xwd, render_canvas, send_close, wait_for_canvas,
+                     window_geometry, xwd_dump)
 
 checks = Checks()
+C = constants()
+FULL, CONDENSED, HEIGHT = C["full_layout_width"], C["condensed_layout_width"], C["canvas_height"]
 
 
 def status_lines_ok(lines, width):
     return (len(lines) >= 3 and lines[0].startswith("Status: Using GLEW ")
             and lines[1].startswith("Status: Using GL version ")
-            and lines[2] == f"Window dimensions: {width} x 800")
+            and lines[2] == f"Window dimensions: {width} x {HEIGHT}")
 
 
 def xwd_read_as_imagemagick_reads_it(env, window, name):
@@ -49,11 +51,12 @@ def layout_case(screen, title, width, quit_with):
             checks.check(status_lines_ok(lines, width),
                          f"{name}: status lines while running: {lines}")
             checks.check(prog.proc.poll() is None, f"{name}: program still runs after start-up")
-            checks.check(window_geometry(env, window) == (10, 28, width, 800),
+            place = (C["window_x"], C["window_y"])
+            checks.check(window_geometry(env, window) == (*place, width, HEIGHT),
                          f"{name}: geometry {window_geometry(env, window)}")
-            if screen[0] >= width + 10 and screen[1] >= 828:
+            if screen[0] >= width + place[0] and screen[1] >= HEIGHT + place[1]:
                 # Each canvas pixel is one window pixel, the right way up.
-                layout = "full" if width == 1640 else "condensed"
+                layout = "full" if width == FULL else "condensed"
                 expected = render_canvas(prog.workdir, layout, 0)
                 checks.check(wait_for_canvas(env, window, width, expected),
                              f"{name}: the window shows the canvas")
@@ -71,10 +74,11 @@ def layout_case(screen, title, width, quit_with):
             prog.cleanup()
 
 
-layout_case((1920, 1080), "zarvo", 1640, "Escape")
-layout_case((1280, 1024), "zarvo (condensed layout)", 1100, "q")
-layout_case((1640, 900), "zarvo", 1640, "close")
-layout_case((1639, 900), "zarvo (condensed layout)", 1100, "close")
+layout_case((1920, 1080), "zarvo", FULL, "Escape")
+layout_case((1280, 1024), "zarvo (condensed layout)", CONDENSED, "q")
+# The boundary: a desktop exactly as wide as the full layout, and one pixel less.
+layout_case((FULL, 900), "zarvo", FULL, "close")
+layout_case((FULL - 1, 900), "zarvo (condensed layout)", CONDENSED, "close")
 
 
 def failure_case(name, env, expect_in_stderr, expect_code, quit_after=None, status_lines=None):
@@ -120,7 +124,7 @@ failure_case("dummy video driver", no_display_env(SDL_VIDEODRIVER="dummy"),
 # fails for want of a GLX display; the status lines are printed all the same
 # and the program runs on (invisibly) until asked to quit.
 failure_case("glewInit fails", no_display_env(), "ERROR: Error: ", 0,
-             quit_after=lambda p: p.proc.send_signal(signal.SIGTERM), status_lines=1100)
+             quit_after=lambda p: p.proc.send_signal(signal.SIGTERM), status_lines=CONDENSED)
 
 with Xvfb(1920, 1080) as x:
     # GLSL 1.30 only: the "#version 330" fragment shader does not compile.

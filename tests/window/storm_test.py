@@ -13,7 +13,7 @@ that their end is known all the same, or checked for being one valid state:
 1. a thousand presses and releases cycling through twenty different keys
    (arrows, Space and keys the program ignores), so that the same key comes
    back only every twenty presses and each press is a real one: the window
-   goes on drawing and afterwards shows one of the twenty states (entry and
+   goes on drawing and afterwards shows one of the states (entry and
    panel) exactly as the renderer draws it;
 2. a thousand presses and releases with a single Down and a single Space
    among keys the program ignores: however the polls divide it, the
@@ -38,10 +38,12 @@ import threading
 import time
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import (Checks, PhaseReader, Program, Xvfb, canvas_of_state, find_window,  # noqa: E402
-                     key, same_outside_rate_line, screenshot, selection_in_menu)
+from harness import (Checks, PhaseReader, Program, Xvfb, canvas_of_state, constants,  # noqa: E402
+                     find_window, key, same_outside_rate_line, screenshot, selection_in_menu)
 
-LAYOUT, TITLE, WIDTH = "condensed", "zarvo (condensed layout)", 1100
+C = constants()
+LAYOUT, TITLE, WIDTH = "condensed", "zarvo (condensed layout)", C["condensed_layout_width"]
+TESTS = C["test_count"]
 # Twenty keys with no effect: neither arrows nor Space nor a quit key.
 IGNORED = ["Left", "Right", "a", "b", "c", "d", "e", "f", "g", "h", "1", "2", "3", "4", "5", "6",
            "Return", "Tab", "BackSpace", "Home"]
@@ -66,7 +68,7 @@ def shows_state(env, window, select, phase_panel, tries=20):
 
 def observed_state(env, window, tries=20):
     """(entry, phase panel) of a screenshot that equals the renderer's canvas
-    for one of the twenty states, or None."""
+    for one of the states (an entry and a panel), or None."""
     for _ in range(tries):
         pixels = screenshot(env, window)[2]
         frame = reader.read(pixels)
@@ -156,7 +158,7 @@ def run():
             quiet[700:700] = ["space"]
             took = send_storm(env, quiet)
             print(f"single-arrow storm: {len(quiet)} presses and releases in {took:.2f} s")
-            select, phase_panel = (select + 1) % 10, not phase_panel
+            select, phase_panel = (select + 1) % TESTS, not phase_panel
             checks.check(shows_state(env, window, select, phase_panel),
                          f"single-arrow storm: entry {select}, phase panel {phase_panel}")
 
@@ -175,14 +177,14 @@ def run():
                 time.sleep(0.02)
             time.sleep(0.2)
             prog.proc.send_signal(signal.SIGCONT)
-            select, phase_panel = (select + 1) % 10, not phase_panel
+            select, phase_panel = (select + 1) % TESTS, not phase_panel
             checks.check(shows_state(env, window, select, phase_panel),
                          f"one poll of six Ups and Spaces, then a Down: entry {select}, "
                          f"phase panel {phase_panel}")
 
             # Slow keys, each in its own poll.
             key(env, "Up", "Up", "space")
-            select, phase_panel = (select - 2) % 10, not phase_panel
+            select, phase_panel = (select - 2) % TESTS, not phase_panel
             checks.check(shows_state(env, window, select, phase_panel),
                          f"slow Up, Up, Space: entry {select}, phase panel {phase_panel}")
             print(f"final selection: entry {select}, {'phase' if phase_panel else 'magnitude'} "
