@@ -564,15 +564,17 @@ test('a picture dropped on the page takes the place of the selected picture test
 });
 
 test('the page keeps no global but its module\'s entry, and no test hook unasked', async () => {
-  const blank = await browser.newPage();
-  await blank.goto(origin + '/nowhere.html');
-  const before = new Set(await blank.evaluate(() => Object.getOwnPropertyNames(window)));
-  await blank.close();
   const page = await browser.newPage();
+  // What the window has before any of the page's scripts runs.
+  await page.evaluateOnNewDocument(() => {
+    Object.defineProperty(window, '__zarvoBefore', {value: Object.getOwnPropertyNames(window)});
+  });
   await page.goto(origin + '/index.html');
   await waitReady(page, 'live');
-  const added = (await page.evaluate(() => Object.getOwnPropertyNames(window)))
-    .filter((name) => !before.has(name));
+  // Puppeteer's own bindings (its ARIA queries) are the harness's.
+  const added = await page.evaluate(() => Object.getOwnPropertyNames(window)
+    .filter((name) => name !== '__zarvoBefore' && !window.__zarvoBefore.includes(name) &&
+      !/ariaQuerySelector/.test(name)));
   assert.deepEqual(added, ['createZarvoModule']);
   await page.close();
 });
@@ -580,6 +582,11 @@ test('the page keeps no global but its module\'s entry, and no test hook unasked
 test('the keyboard reaches the picture button, and Space and Enter open it', async () => {
   const page = await openPage('');
   await waitReady(page, 'live');
+  // The browser's file chooser, reported instead of shown: set up before
+  // any key, so that no press can open a chooser unseen.
+  const client = await page.createCDPSession();
+  await client.send('Page.enable');
+  await client.send('Page.setInterceptFileChooserDialog', {enabled: true});
   for (const key of [' ', 'Enter']) {
     await page.evaluate(() => document.activeElement.blur());
     let tabs = 0;
@@ -587,9 +594,12 @@ test('the keyboard reaches the picture button, and Space and Enter open it', asy
       assert.ok(++tabs < 10, 'Tab never reached the picture button');
       await page.keyboard.press('Tab');
     }
-    const [chooser] = await Promise.all([page.waitForFileChooser({timeout: 5000}),
-      page.keyboard.press(key)]);
-    await chooser.cancel();
+    const opened = new Promise((done, fail) => {
+      client.once('Page.fileChooserOpened', done);
+      setTimeout(() => fail(new Error(`${JSON.stringify(key)} opened no file chooser`)), 5000);
+    });
+    await page.keyboard.press(key);
+    await opened;
     // The key went to the button, not to the frames: no panel switch.
     assert.equal((await state(page)).showMagnitude, true, key);
   }
