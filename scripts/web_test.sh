@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The page's tests in a real headless Chromium (Debian's), driven by
+# The page's scripts checked by ESLint (web/tests/eslint.config.mjs), then
+# the page's tests in a real headless Chromium (Debian's), driven by
 # puppeteer-core from npm (web/tests/browser_test.mjs): builds the site
 # (scripts/web_build.sh) and compares every state the tests name with the
 # native zarvo-render of the same sources (build-web/host). Extra arguments
@@ -14,4 +15,6 @@ command -v npm >/dev/null || ensure_packages npm
 
 scripts/web_build.sh
 (cd web/tests && npm ci --no-audit --no-fund --loglevel=error)
+# The page's scripts against their lint and layout rules first.
+web/tests/node_modules/.bin/eslint --config web/tests/eslint.config.mjs web
 node web/tests/browser_test.mjs build-web/site build-web/host/app/zarvo-render assets "$@"

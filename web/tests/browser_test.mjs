@@ -29,7 +29,8 @@ const screenshotAt = args.indexOf('--screenshot');
 const screenshot = screenshotAt >= 0 ? resolve(args.splice(screenshotAt, 2)[1]) : null;
 const [site, render, assets] = args.map((a) => resolve(a));
 if (!site || !render || !assets) {
-  console.error('usage: node browser_test.mjs SITE_DIR ZARVO_RENDER ASSETS_DIR [--screenshot FILE]');
+  console.error('usage: node browser_test.mjs SITE_DIR ZARVO_RENDER ASSETS_DIR ' +
+    '[--screenshot FILE]');
   process.exit(64);
 }
 const chromiumPath = process.env.ZARVO_CHROMIUM || '/usr/lib/chromium/chromium';
@@ -168,7 +169,9 @@ after(async () => {
 async function newPage() {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument(() => {
-    window.zarvoTestHook = (hook) => { window.zarvoPage = hook; };
+    window.zarvoTestHook = (hook) => {
+      window.zarvoPage = hook;
+    };
   });
   return page;
 }
@@ -192,7 +195,6 @@ const shownSha = (page) => page.evaluate(() => window.zarvoPage.shownSha256());
 const outputSha = (page) => page.$eval('#canvas-sha256', (o) => o.value);
 const message = (page) => page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
 const state = (page) => page.evaluate(() => window.zarvoPage.state());
-const pixel = (page, x, y) => page.evaluate((px, py) => window.zarvoPage.shownPixel(px, py), x, y);
 // A click at canvas pixel (x, y), wherever the canvas sits and however it
 // is scaled.
 async function clickCanvas(page, x, y) {
@@ -289,7 +291,9 @@ async function pictureCanvases(path, query, prepare = null) {
   }
   await waitReady(page, 'state');
   const input = await page.$('#picture');
-  await page.evaluate(() => { document.body.dataset.ready = 'busy'; });
+  await page.evaluate(() => {
+    document.body.dataset.ready = 'busy';
+  });
   await input.uploadFile(path);
   assert.equal(await waitReady(page, 'state', 'error'), 'state', await message(page));
   const got = await canvasBytes(page);
@@ -452,7 +456,7 @@ test('a bad picture gets one message and the picture before stays', async () => 
   await page.waitForFunction(() => document.getElementById('message').hidden);
   await page.keyboard.press('Escape');
   await waitReady(page, 'stopped');
-  const before = await canvasBytes(page);
+  const shownBefore = await canvasBytes(page);
   const cases = [
     [join(work, 'words.png'), 'not a PNG, JPEG or BMP image', 'just some words\n'],
     [join(work, 'cut.png'), 'cannot decode', readFileSync(good).subarray(0, 60)],
@@ -479,7 +483,7 @@ test('a bad picture gets one message and the picture before stays', async () => 
   const now = await canvasBytes(page);
   for (let y = panelTop; y < panelTop + panelSide; y += 7) {
     const at = 3 * (y * fullWidth + inputX);
-    assert.ok(before.subarray(at, at + panelSide * 3).equals(now.subarray(at,
+    assert.ok(shownBefore.subarray(at, at + panelSide * 3).equals(now.subarray(at,
       at + panelSide * 3)), `row ${y}`);
   }
   await page.close();
@@ -609,7 +613,9 @@ test('the keyboard reaches the picture button, and Space and Enter open it', asy
 
 test('a browser without WebAssembly SIMD gets a message, not a blank page', async () => {
   const page = await newPage();
-  await page.evaluateOnNewDocument(() => { WebAssembly.validate = () => false; });
+  await page.evaluateOnNewDocument(() => {
+    WebAssembly.validate = () => false;
+  });
   await page.goto(origin + '/index.html');
   assert.equal(await waitReady(page, 'unsupported'), 'unsupported');
   assert.match(await message(page), /WebAssembly SIMD/);

@@ -22,26 +22,26 @@ function measure(module, testCount, now) {
   let times = {};
   for (let pass = 0; pass < 2; ++pass) {
     times = {};
-  for (const layout of ['full', 'condensed']) {
-    for (let test = 0; test < testCount; ++test) {
-      module.ccall('zarvo_parse_request', 'number', ['string'],
-        [`layout=${layout}&select=${test}`]);
-      module._zarvo_start_request();
-      for (let k = 0; k < 20; ++k) {
-        module._zarvo_frame(0);
-      }
-      const runs = [];
-      for (let run = 0; run < 7; ++run) {
-        const start = now();
-        for (let k = 0; k < 50; ++k) {
+    for (const layout of ['full', 'condensed']) {
+      for (let test = 0; test < testCount; ++test) {
+        module.ccall('zarvo_parse_request', 'number', ['string'],
+          [`layout=${layout}&select=${test}`]);
+        module._zarvo_start_request();
+        for (let k = 0; k < 20; ++k) {
           module._zarvo_frame(0);
         }
-        runs.push((now() - start) / 50);
+        const runs = [];
+        for (let run = 0; run < 7; ++run) {
+          const start = now();
+          for (let k = 0; k < 50; ++k) {
+            module._zarvo_frame(0);
+          }
+          runs.push((now() - start) / 50);
+        }
+        runs.sort((a, b) => a - b);
+        times[layout + ' ' + test] = runs[3];
       }
-      runs.sort((a, b) => a - b);
-      times[layout + ' ' + test] = runs[3];
     }
-  }
   }
   return times;
 }
@@ -73,7 +73,9 @@ const browser = await puppeteer.launch({executablePath: process.env.ZARVO_CHROMI
 const page = await browser.newPage();
 // The page hands its test hook (and so its module) to a harness that asks.
 await page.evaluateOnNewDocument(() => {
-  window.zarvoTestHook = (hook) => { window.zarvoPage = hook; };
+  window.zarvoTestHook = (hook) => {
+    window.zarvoPage = hook;
+  };
 });
 // A state page: the module is loaded and no loop runs beside the measurement.
 await page.goto('file://' + join(site, 'index.html') + '?frames=1');
@@ -117,7 +119,8 @@ for (const layout of ['full', 'condensed']) {
     worstMs = Math.max(worstMs, inChromium[key]);
     console.log(`${layout.padEnd(10)} ${names[test].padEnd(17)} ${f(sse4[key])}      ` +
       `${f(dispatched[key])}     ${f(inChromium[key])}  ${f(inNode[key])}` +
-      `     ${ratio.toFixed(2).padStart(5)}      ${(inNode[key] / sse4[key]).toFixed(2).padStart(5)}`);
+      `     ${ratio.toFixed(2).padStart(5)}      ` +
+      `${(inNode[key] / sse4[key]).toFixed(2).padStart(5)}`);
   }
 }
 console.log(`slowest Chromium frame ${worstMs.toFixed(2)} ms (goal: under 8 ms); largest ` +
