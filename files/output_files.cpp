@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -55,7 +56,7 @@ bool link_as(const StagedFile& file, const std::string& to) {
         return link(file.temporary.c_str(), to.c_str()) == 0;
     }
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd);
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd.get());
     return linkat(AT_FDCWD, self, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
@@ -126,24 +127,26 @@ std::string stage_file(OutputSet& outputs, const std::string& path, const std::s
     }
     StagedFile file;
     file.path = path;
-    file.fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (file.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    file.fd.reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!file.fd.is_open() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a named one, which the umask leaves as
         // readable as any file the user makes.
         std::string name = folder + "/." + name_of(path) + ".XXXXXX";
-        file.fd = mkstemp(name.data());
-        if (file.fd >= 0) {
+        file.fd.reset(mkstemp(name.data()));
+        if (file.fd.is_open()) {
             file.temporary = name;
             const mode_t mask = umask(0);
             umask(mask);
-            fchmod(file.fd, 0666 & ~mask);
+            fchmod(file.fd.get(), 0666 & ~mask);
         }
     }
-    if (file.fd < 0) {
+    if (!file.fd.is_open()) {
         return failed(path, errno);
     }
-    outputs.files.push_back(file);
-    if (!write_all(file.fd, data)) {
+    // In the set before it is written: a named temporary file is then
+    // removed with the set whatever happens.
+    outputs.files.push_back(std::move(file));
+    if (!write_all(outputs.files.back().fd.get(), data)) {
         return failed(path, errno);
     }
     return {};
@@ -228,9 +231,7 @@ std::string commit_files(OutputSet& outputs) {
 
 void discard_files(OutputSet& outputs) {
     for (StagedFile& file : outputs.files) {
-        if (file.fd >= 0) {
-            close(file.fd);
-        }
+        file.fd.reset();
         if (!file.temporary.empty()) {
             unlink(file.temporary.c_str());
         }

@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "files/file_descriptor.hpp"
+
 struct StagedFile {
     std::string path;       // where it goes
-    int fd = -1;            // the written file, open
+    FileDescriptor fd;      // the written file, open
     std::string temporary;  // its name, when it has one before it is placed
 };
 

@@ -1,7 +1,5 @@
 #include "files/user_picture.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "files/picture_decoders.hpp"
@@ -150,10 +148,8 @@ std::string read_user_picture(const std::string& path, std::vector<std::uint8_t>
             return path + ": cannot read: " + file.found;
     }
     PictureStream stream;
-    open_stream(stream, file.fd, file.size);
-    const std::string error = read_stream(stream, file.size, path, sheet, kMaxPictureSide);
-    close(file.fd);
-    return error;
+    open_stream(stream, file.fd.get(), file.size);
+    return read_stream(stream, file.size, path, sheet, kMaxPictureSide);
 }
 
 std::string read_user_picture_bytes(const std::uint8_t* bytes, std::size_t size,
