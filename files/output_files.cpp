@@ -244,12 +244,14 @@ void discard_files(OutputSet& outputs) {
     outputs.made_folder = false;
 }
 
+OutputSet::~OutputSet() {
+    discard_files(*this);
+}
+
 std::string write_file_whole(const std::string& path, const std::string& data) {
     OutputSet outputs;
-    std::string error = stage_file(outputs, path, data);
-    if (error.empty()) {
-        return commit_files(outputs);
+    if (std::string error = stage_file(outputs, path, data); !error.empty()) {
+        return error;
     }
-    discard_files(outputs);
-    return error;
+    return commit_files(outputs);
 }

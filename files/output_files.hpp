@@ -23,7 +23,16 @@ struct StagedFile {
     std::string temporary;  // its name, when it has one before it is placed
 };
 
+// The files of one output, staged. A set that is dropped before
+// commit_files has run discards its files as discard_files does, so that
+// no path out of the writer (an error, an exception) leaves any of them
+// behind. Neither copied nor moved: it is a writer's local.
 struct OutputSet {
+    OutputSet() = default;
+    OutputSet(const OutputSet&) = delete;
+    OutputSet& operator=(const OutputSet&) = delete;
+    ~OutputSet();
+
     std::vector<StagedFile> files;
     std::string folder;  // a folder to make before the files are placed
     bool made_folder = false;
@@ -36,7 +45,7 @@ std::string plan_folder(OutputSet& outputs, const std::string& folder);
 
 // Writes `data` as the next file of the set, to go to `path`. Returns an
 // empty string, or what went wrong (naming `path`); the set is then to be
-// discarded.
+// discarded (dropping it does).
 std::string stage_file(OutputSet& outputs, const std::string& path, const std::string& data);
 
 // Places every staged file at its path. On failure no new file is left at
@@ -45,7 +54,8 @@ std::string stage_file(OutputSet& outputs, const std::string& path, const std::s
 // succeed) and the message names the path. Either way the set is spent.
 std::string commit_files(OutputSet& outputs);
 
-// Drops the staged files: nothing of them stays.
+// Drops the staged files at once: nothing of them stays, and the set is
+// empty (its destructor then has nothing left to do).
 void discard_files(OutputSet& outputs);
 
 // One file on its own: stage_file and commit_files.
