@@ -18,7 +18,8 @@ ImageFormat image_format_of(const std::string& path);
 // file; empty for any other format.
 std::string encode_canvas_image(const Canvas& canvas, ImageFormat format);
 
-// An RGB image in the canvas's byte layout (rows packed, top row first).
+// An RGB image in the canvas's byte layout: three bytes a pixel in the
+// order red, green, blue, rows packed, top row first.
 struct RgbImage {
     int width = 0;
     int height = 0;

@@ -1,24 +1,19 @@
 // The two BMP layouts the program loads, written by the asset tool: 8-bit
-// palette pictures and 24-bit font sheets (files/bmp_file.hpp encodes them;
-// each file is written whole or not at all).
+// palette pictures and 24-bit font sheets, the latter from the files
+// layer's RgbImage (files/bmp_file.hpp encodes them; each file is written
+// whole or not at all).
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "files/image_file.hpp"
+
 namespace zarvo_tools {
 
 // One byte per pixel, row-major, row 0 at the top.
 struct GreyImage {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> pixels;
-};
-
-// Three bytes per pixel in the order red, green, blue, row-major, row 0 at
-// the top.
-struct RgbImage {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;

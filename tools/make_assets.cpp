@@ -20,7 +20,6 @@ namespace {
 
 using zarvo_tools::GreyImage;
 using zarvo_tools::kPictureSize;
-using zarvo_tools::RgbImage;
 
 const char* const kOstrelFile = "ostrel-512x512.bmp";
 const char* const kVhsFile = "vhs-512x512.bmp";
