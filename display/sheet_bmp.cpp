@@ -32,7 +32,7 @@ void clear_image(TileSheet& sheet) {
     sheet.pixels.shrink_to_fit();
 }
 
-std::string refuse(const char* path, const std::string& what) {
+[[nodiscard]] std::string refuse(const char* path, const std::string& what) {
     return std::string(path) + ": " + what;
 }
 
@@ -47,7 +47,7 @@ std::string formatted(const char* format, Args... args) {
 
 // The claim of the headers at the stream's position, which is then put
 // back; false only when it cannot be put back.
-bool read_claim(SDL_RWops* stream, BmpClaim& claim) {
+[[nodiscard]] bool read_claim(SDL_RWops* stream, BmpClaim& claim) {
     const Sint64 start = SDL_RWtell(stream);
     if (start < 0) {
         return false;

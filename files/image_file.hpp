@@ -28,4 +28,4 @@ struct RgbImage {
 
 // Reads a binary PPM with maxval 255, skipping '#' comments in the header.
 // Returns an empty string on success, else what went wrong.
-std::string read_ppm(const std::string& path, RgbImage& image);
+[[nodiscard]] std::string read_ppm(const std::string& path, RgbImage& image);

@@ -453,7 +453,7 @@ struct JpegState {
 // builds no string, so that the longjmp back into it skips no cleanup and
 // clobbers nothing the compiler kept in a register. False when the decoder
 // failed, its reason in reading.reason.
-bool decode_guarded(JpegReading& reading, JpegState& state, DecodedPicture& picture) {
+[[nodiscard]] bool decode_guarded(JpegReading& reading, JpegState& state, DecodedPicture& picture) {
     j_decompress_ptr cinfo = &state.cinfo;
     cinfo->err = jpeg_std_error(&state.errors);
     state.errors.error_exit = stop;

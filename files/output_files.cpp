@@ -26,7 +26,7 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string failed(const std::string& path, int error) {
+[[nodiscard]] std::string failed(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
 }
 
@@ -51,7 +51,7 @@ std::string temporary_beside(const std::string& path, std::mt19937_64& random) {
 }
 
 // Gives the staged file the name `to`; fails with EEXIST if it is taken.
-bool link_as(const StagedFile& file, const std::string& to) {
+[[nodiscard]] bool link_as(const StagedFile& file, const std::string& to) {
     if (!file.temporary.empty()) {
         return link(file.temporary.c_str(), to.c_str()) == 0;
     }
@@ -60,7 +60,7 @@ bool link_as(const StagedFile& file, const std::string& to) {
     return linkat(AT_FDCWD, self, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool write_all(int fd, const std::string& data) {
+[[nodiscard]] bool write_all(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t wrote = write(fd, data.data() + done, data.size() - done);

@@ -41,22 +41,23 @@ struct OutputSet {
 // Asks for `folder` to be made, if it is missing, when the files are
 // placed; files in it are written in its parent until then. Returns an
 // empty string, or what is wrong (naming the folder).
-std::string plan_folder(OutputSet& outputs, const std::string& folder);
+[[nodiscard]] std::string plan_folder(OutputSet& outputs, const std::string& folder);
 
 // Writes `data` as the next file of the set, to go to `path`. Returns an
 // empty string, or what went wrong (naming `path`); the set is then to be
 // discarded (dropping it does).
-std::string stage_file(OutputSet& outputs, const std::string& path, const std::string& data);
+[[nodiscard]] std::string stage_file(OutputSet& outputs, const std::string& path,
+                                     const std::string& data);
 
 // Places every staged file at its path. On failure no new file is left at
 // any path (the files replaced so far stay replaced only when the failure
 // comes after they were, which takes a rename failing between two that
 // succeed) and the message names the path. Either way the set is spent.
-std::string commit_files(OutputSet& outputs);
+[[nodiscard]] std::string commit_files(OutputSet& outputs);
 
 // Drops the staged files at once: nothing of them stays, and the set is
 // empty (its destructor then has nothing left to do).
 void discard_files(OutputSet& outputs);
 
 // One file on its own: stage_file and commit_files.
-std::string write_file_whole(const std::string& path, const std::string& data);
+[[nodiscard]] std::string write_file_whole(const std::string& path, const std::string& data);

@@ -29,7 +29,7 @@ const char* kind_of(mode_t mode) {
     return "something that is not a regular file";
 }
 
-FileBytes failed(FileBytes::Status status, std::string found) {
+[[nodiscard]] FileBytes failed(FileBytes::Status status, std::string found) {
     FileBytes result;
     result.status = status;
     result.found = std::move(found);

@@ -28,7 +28,7 @@ struct FileBytes {
 
 // The whole file at `path`, or why not. Never blocks, never reads more than
 // max_bytes + 1 bytes.
-FileBytes read_regular_file(const char* path, long long max_bytes);
+[[nodiscard]] FileBytes read_regular_file(const char* path, long long max_bytes);
 
 // The file at `path` opened for reading, for a reader that takes it a piece
 // at a time: the same checks as read_regular_file, on the size the file
@@ -41,4 +41,4 @@ struct OpenedFile {
     long long size = 0;
     std::string found;
 };
-OpenedFile open_regular_file(const char* path, long long max_bytes);
+[[nodiscard]] OpenedFile open_regular_file(const char* path, long long max_bytes);

@@ -24,11 +24,11 @@ struct GreyImage {
 // brightness agree. Rows are stored bottom-up with a positive height, the
 // layout every reader flips back to top row first. Returns false (with a
 // message on stderr naming the file) when the file cannot be written.
-bool write_bmp_grey8(const std::string& path, const GreyImage& image);
+[[nodiscard]] bool write_bmp_grey8(const std::string& path, const GreyImage& image);
 
 // Writes an uncompressed 24-bit BMP (BI_RGB); each pixel is stored as blue,
 // green, red. Rows are stored bottom-up with a positive height. Returns false
 // (with a message on stderr naming the file) when the file cannot be written.
-bool write_bmp_rgb24(const std::string& path, const RgbImage& image);
+[[nodiscard]] bool write_bmp_rgb24(const std::string& path, const RgbImage& image);
 
 }  // namespace zarvo_tools

@@ -27,7 +27,7 @@ const char* const kSierpinskyFile = "sierpinsky-512x512.bmp";
 const char* const kFontFile = "font2.bmp";
 
 // Decodes a PNG (or any format SDL_image reads) into packed RGB bytes.
-bool load_rgb(const std::string& path, RgbImage& out) {
+[[nodiscard]] bool load_rgb(const std::string& path, RgbImage& out) {
     const SurfacePtr decoded(IMG_Load(path.c_str()));
     if (decoded == nullptr) {
         std::fprintf(stderr, "cannot decode %s: %s\n", path.c_str(), IMG_GetError());
@@ -51,7 +51,7 @@ bool load_rgb(const std::string& path, RgbImage& out) {
     return true;
 }
 
-bool make_ostrel(const std::string& photo_path, GreyImage& out) {
+[[nodiscard]] bool make_ostrel(const std::string& photo_path, GreyImage& out) {
     RgbImage photo;
     if (!load_rgb(photo_path, photo)) {
         return false;
@@ -357,7 +357,7 @@ int usage() {
     return 2;
 }
 
-bool write_ostrel(const std::string& photo, const std::string& out) {
+[[nodiscard]] bool write_ostrel(const std::string& photo, const std::string& out) {
     GreyImage image;
     return make_ostrel(photo, image) && zarvo_tools::write_bmp_grey8(out, image);
 }

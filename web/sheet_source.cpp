@@ -26,7 +26,8 @@ struct CloseFile {
 };
 using FilePtr = std::unique_ptr<std::FILE, CloseFile>;
 
-bool write_sheet(std::FILE* out, const char* name, const TileSheet& sheet, int index) {
+[[nodiscard]] bool write_sheet(std::FILE* out, const char* name, const TileSheet& sheet,
+                               int index) {
     std::fprintf(out, "// %s: %d x %d, rows of %d bytes\nconst std::uint8_t kBytes%d[] = {", name,
                  sheet.width, sheet.height, sheet.pitch, index);
     for (std::size_t k = 0; k < sheet.pixels.size(); ++k) {
