@@ -13,11 +13,12 @@
 // `sheet`: an 8-bit 512 x 512 picture sheet, locked, ready for
 // fill_from_sheet. Returns an empty string, or what was wrong (naming the
 // file) with `sheet` left as it was.
-std::string load_user_picture(const std::string& path, TileSheet& sheet);
+[[nodiscard]] std::string load_user_picture(const std::string& path, TileSheet& sheet);
 
 // The canvas, or the 512 x 512 panel at (x, y) of it, as the bytes of a
 // PNG file. Returns an empty string, or what went wrong (naming `path`,
 // where the bytes are to go).
-std::string encode_canvas_png(const Canvas& canvas, const std::string& path, std::string& png);
-std::string encode_panel_png(const Canvas& canvas, int x, int y, const std::string& path,
-                             std::string& png);
+[[nodiscard]] std::string encode_canvas_png(const Canvas& canvas, const std::string& path,
+                                            std::string& png);
+[[nodiscard]] std::string encode_panel_png(const Canvas& canvas, int x, int y,
+                                           const std::string& path, std::string& png);

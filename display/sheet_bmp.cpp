@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "display/sdl_surface.hpp"
 #include "files/bmp_header.hpp"
 #include "files/regular_file.hpp"
 
@@ -31,7 +32,7 @@ void clear_image(TileSheet& sheet) {
     sheet.pixels.shrink_to_fit();
 }
 
-std::string refuse(const char* path, const std::string& what) {
+[[nodiscard]] std::string refuse(const char* path, const std::string& what) {
     return std::string(path) + ": " + what;
 }
 
@@ -46,7 +47,7 @@ std::string formatted(const char* format, Args... args) {
 
 // The claim of the headers at the stream's position, which is then put
 // back; false only when it cannot be put back.
-bool read_claim(SDL_RWops* stream, BmpClaim& claim) {
+[[nodiscard]] bool read_claim(SDL_RWops* stream, BmpClaim& claim) {
     const Sint64 start = SDL_RWtell(stream);
     if (start < 0) {
         return false;
@@ -94,52 +95,46 @@ std::string load_bmp(TileSheet& sheet, const char* path, int cell_size, SurfaceC
     return load_bmp_rw(sheet, stream, path, cell_size, check);
 }
 
-std::string load_bmp_rw(TileSheet& sheet, SDL_RWops* stream, const char* name, int cell_size,
-                        SurfaceCheck check) {
+std::string load_bmp_rw(TileSheet& sheet, SDL_RWops* stream_to_close, const char* name,
+                        int cell_size, SurfaceCheck check) {
+    StreamPtr stream(stream_to_close);
     clear_image(sheet);
     // A missing file (null stream) never reaches the decoder, nor does one
     // whose header cannot be read and put back.
     BmpClaim claim;
-    const bool claim_read = stream != nullptr && read_claim(stream, claim);
+    const bool claim_read = stream != nullptr && read_claim(stream.get(), claim);
     // SDL allocates and clears the claimed surface before it reads a pixel,
     // and accepts some headers with their pixels missing: a short file could
     // cost gigabytes and seconds before any check of ours sees the surface.
     if (claim_read && claim.is_bmp &&
         (claim.width > kMaxSheetSide || claim.height > kMaxSheetSide)) {
-        SDL_RWclose(stream);
         return formatted(
             "%s: expected a BMP image of at most %d x %d pixels, found a header claiming %lld x "
             "%lld",
             name, kMaxSheetSide, kMaxSheetSide, static_cast<long long>(claim.width),
             static_cast<long long>(claim.height));
     }
-    SDL_Surface* surface = nullptr;
-    if (claim_read) {
-        surface = SDL_LoadBMP_RW(stream, 1);  // closes the stream
-    } else if (stream != nullptr) {
-        SDL_RWclose(stream);
-    }
+    // The decoder takes the stream over and closes it, whatever it finds.
+    const SurfacePtr surface(claim_read ? SDL_LoadBMP_RW(stream.release(), 1) : nullptr);
     if (surface == nullptr) {
         return std::string("Unable to open surface: ") + name;
     }
     if (check != nullptr) {
         if (std::string refused = check(*surface, cell_size, name); !refused.empty()) {
-            SDL_FreeSurface(surface);
             return refused;
         }
     }
     // The rows as SDL laid them out, padding included.
-    SDL_LockSurface(surface);
+    SDL_LockSurface(surface.get());
     const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
     sheet.pixels.assign(bytes, bytes + static_cast<std::size_t>(surface->h) * surface->pitch);
-    SDL_UnlockSurface(surface);
+    SDL_UnlockSurface(surface.get());
     sheet.width = surface->w;
     sheet.height = surface->h;
     sheet.pitch = surface->pitch;
     sheet.cell_width = cell_size;
     sheet.cell_height = cell_size;
     sheet.cells_per_row = cell_size > 0 ? surface->w / cell_size : 0;
-    SDL_FreeSurface(surface);
     return {};
 }
 

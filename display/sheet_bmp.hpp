@@ -32,12 +32,14 @@ using SurfaceCheck = std::string (*)(const SDL_Surface& surface, int cell_size, 
 // sheet, for a header claiming more than kMaxSheetSide pixels in width or
 // height (refused before SDL allocates the surface), and for a surface the
 // check refuses.
-std::string load_bmp(TileSheet& sheet, const char* path, int cell_size, SurfaceCheck check);
+[[nodiscard]] std::string load_bmp(TileSheet& sheet, const char* path, int cell_size,
+                                   SurfaceCheck check);
 // The same from a stream (null when it could not be opened), which is
 // always closed; `name` names the file in the messages.
-std::string load_bmp_rw(TileSheet& sheet, SDL_RWops* stream, const char* name, int cell_size,
-                        SurfaceCheck check);
+[[nodiscard]] std::string load_bmp_rw(TileSheet& sheet, SDL_RWops* stream, const char* name,
+                                      int cell_size, SurfaceCheck check);
 
 // The font's check: 24 bits per pixel in SDL's BGR24 layout, at least one
 // cell wide, and rows of cells for every code up to 126.
-std::string check_font_surface(const SDL_Surface& surface, int cell_size, const char* name);
+[[nodiscard]] std::string check_font_surface(const SDL_Surface& surface, int cell_size,
+                                             const char* name);

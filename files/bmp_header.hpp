@@ -24,4 +24,4 @@ constexpr std::size_t kBmpClaimBytes = 14 + 12;
 // longer header keeps signed 32-bit sizes at the same place. Bytes that do
 // not start with "BM" or end before the size leave `is_bmp` false (the
 // decoder refuses such a file itself).
-BmpClaim bmp_claim_of(const std::uint8_t* head, std::size_t size);
+[[nodiscard]] BmpClaim bmp_claim_of(const std::uint8_t* head, std::size_t size);

@@ -99,22 +99,22 @@ struct Reader {
     std::vector<std::uint8_t> indexes;  // one run-length row
 };
 
-std::string refuse(const std::string& reason) {
+[[nodiscard]] std::string refuse(const std::string& reason) {
     return "cannot decode: " + reason;
 }
 
-bool read_exactly(Reader& r, std::uint8_t* to, std::size_t count) {
+[[nodiscard]] bool read_exactly(Reader& r, std::uint8_t* to, std::size_t count) {
     return read_bytes(r.stream, to, count) == count;
 }
 
-std::string cut_short(const Reader& r, const char* where) {
+[[nodiscard]] std::string cut_short(const Reader& r, const char* where) {
     if (r.stream.error != 0) {
         return refuse(std::strerror(r.stream.error));
     }
     return refuse(std::string("the file ends inside the ") + where);
 }
 
-std::string read_header(Reader& r) {
+[[nodiscard]] std::string read_header(Reader& r) {
     Header& h = r.header;
     std::uint8_t head[kFileHeaderBytes + 4];
     if (!read_exactly(r, head, sizeof head)) {
@@ -172,7 +172,7 @@ std::string read_header(Reader& r) {
 }
 
 // The layout of the pixels, checked before anything is read for them.
-std::string check_layout(Reader& r) {
+[[nodiscard]] std::string check_layout(Reader& r) {
     Header& h = r.header;
     switch (h.bits) {
         case 1:
@@ -227,7 +227,7 @@ std::string check_layout(Reader& r) {
     return {};
 }
 
-std::string read_palette(Reader& r) {
+[[nodiscard]] std::string read_palette(Reader& r) {
     const Header& h = r.header;
     if (h.bits > 8) {
         return {};
@@ -256,12 +256,12 @@ std::string read_palette(Reader& r) {
     return {};
 }
 
-std::string out_of_palette() {
+[[nodiscard]] std::string out_of_palette() {
     return refuse("a pixel with a colour out of the palette");
 }
 
 // Greys of palette indexes.
-bool grey_indexes(Reader& r, const std::uint8_t* indexes, long long count) {
+[[nodiscard]] bool grey_indexes(Reader& r, const std::uint8_t* indexes, long long count) {
     std::uint8_t* greys = r.picture.greys.data();
     for (long long x = 0; x < count; ++x) {
         if (indexes[x] >= r.palette_size) {
@@ -273,7 +273,7 @@ bool grey_indexes(Reader& r, const std::uint8_t* indexes, long long count) {
     return true;
 }
 
-std::string read_rows(Reader& r) {
+[[nodiscard]] std::string read_rows(Reader& r) {
     const Header& h = r.header;
     const long long w = h.width;
     const long long row_bytes = (w * h.bits + 31) / 32 * 4;
@@ -343,7 +343,7 @@ struct RleCursor {
     bool dirty = false;
 };
 
-bool flush_row(Reader& r, RleCursor& cursor) {
+[[nodiscard]] bool flush_row(Reader& r, RleCursor& cursor) {
     const Header& h = r.header;
     if (cursor.row < h.height) {
         if (!grey_indexes(r, r.indexes.data(), h.width)) {
@@ -365,7 +365,7 @@ void put(Reader& r, RleCursor& cursor, std::uint8_t index) {
     ++cursor.column;
 }
 
-std::string read_rle(Reader& r) {
+[[nodiscard]] std::string read_rle(Reader& r) {
     const Header& h = r.header;
     const bool four = h.compression == kRle4;
     r.indexes.assign(static_cast<std::size_t>(h.width), 0);

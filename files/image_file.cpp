@@ -1,18 +1,12 @@
 #include "files/image_file.hpp"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "files/bmp_file.hpp"
-#include "files/output_files.hpp"
 
 namespace {
 
@@ -60,14 +54,6 @@ std::string encode_canvas_image(const Canvas& canvas, ImageFormat format) {
                                 static_cast<std::size_t>(canvas.width) * 3);
     }
     return {};
-}
-
-std::string write_canvas_image(const Canvas& canvas, const std::string& path) {
-    const ImageFormat format = image_format_of(path);
-    if (format != ImageFormat::kPpm && format != ImageFormat::kBmp) {
-        return "cannot tell the image format of " + path + " (use .ppm or .bmp)";
-    }
-    return write_file_whole(path, encode_canvas_image(canvas, format));
 }
 
 std::string read_ppm(const std::string& path, RgbImage& image) {

@@ -1,6 +1,6 @@
-// Writing and reading canvases as image files (binary PPM, 24-bit BMP), for
-// the headless renderer and the tests. Errors come back as a message; nothing
-// is written past a buffer.
+// Canvases as image files (binary PPM, 24-bit BMP) and PPM files read back,
+// for the headless renderer and the tests. Errors come back as a message;
+// nothing is written past a buffer.
 #pragma once
 
 #include <cstdint>
@@ -18,12 +18,8 @@ ImageFormat image_format_of(const std::string& path);
 // file; empty for any other format.
 std::string encode_canvas_image(const Canvas& canvas, ImageFormat format);
 
-// Writes the canvas to `path` in the format its name asks for (PPM or BMP),
-// all or nothing (files/output_files.hpp). Returns an empty string on
-// success, else what went wrong (naming the file).
-std::string write_canvas_image(const Canvas& canvas, const std::string& path);
-
-// An RGB image in the canvas's byte layout (rows packed, top row first).
+// An RGB image in the canvas's byte layout: three bytes a pixel in the
+// order red, green, blue, rows packed, top row first.
 struct RgbImage {
     int width = 0;
     int height = 0;
@@ -32,4 +28,4 @@ struct RgbImage {
 
 // Reads a binary PPM with maxval 255, skipping '#' comments in the header.
 // Returns an empty string on success, else what went wrong.
-std::string read_ppm(const std::string& path, RgbImage& image);
+[[nodiscard]] std::string read_ppm(const std::string& path, RgbImage& image);

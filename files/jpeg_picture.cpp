@@ -23,6 +23,7 @@
 #include <jpeglib.h>
 
 #include "files/exif_orientation.hpp"
+#include "files/file_descriptor.hpp"
 #include "files/picture_decoders.hpp"
 
 namespace {
@@ -54,8 +55,10 @@ struct CoefficientArray {
     CoefficientArray* next = nullptr;
 };
 
-// What the handlers reach through cinfo->client_data. Plain data: libjpeg
-// leaves a failed decoding by longjmp, past the frames in between.
+// What the handlers reach through cinfo->client_data. Plain data but for
+// the scratch file's owner: libjpeg leaves a failed decoding by longjmp,
+// past the frames in between, and this record lives in decode_jpeg's
+// frame, which the longjmp never leaves.
 struct JpegReading {
     std::jmp_buf on_error;
     char reason[JMSG_LENGTH_MAX + 100];
@@ -69,7 +72,7 @@ struct JpegReading {
     bool exif_seen;
     // The coefficient arrays, and libjpeg's own methods they replace.
     CoefficientArray* arrays;
-    int scratch_fd;
+    FileDescriptor scratch;
     void (*realize_own)(j_common_ptr);
     void (*free_pool_own)(j_common_ptr, int);
     void (*self_destruct_own)(j_common_ptr);
@@ -222,6 +225,8 @@ void io_failed(j_common_ptr cinfo, const char* what, int error) {
     fail(cinfo, reason);
 }
 
+// The scratch file's descriptor, bare for the reading's owner to take:
+// an owner here would sit in a frame that io_failed's longjmp leaves.
 int open_scratch(j_common_ptr cinfo) {
     const char* folder = std::getenv("TMPDIR");
     if (folder == nullptr || folder[0] == '\0') {
@@ -279,19 +284,19 @@ void realize_arrays(j_common_ptr cinfo) {
         a->loaded = in_memory;
     }
     if (!in_memory && at > 0) {
-        if (reading.scratch_fd < 0) {
-            reading.scratch_fd = open_scratch(cinfo);
+        if (!reading.scratch.is_open()) {
+            reading.scratch.reset(open_scratch(cinfo));
         }
         // A file that has never been written reads as zeros, which is what
         // a pre-zeroed array must hold.
-        if (ftruncate(reading.scratch_fd, at) != 0) {
+        if (ftruncate(reading.scratch.get(), at) != 0) {
             io_failed(cinfo, "keep", errno);
         }
     }
 }
 
 void transfer(j_common_ptr cinfo, CoefficientArray* a, bool write_out) {
-    const int fd = reading_of(cinfo).scratch_fd;
+    const int fd = reading_of(cinfo).scratch.get();
     const long long row_bytes = static_cast<long long>(a->blocks_per_row) * sizeof(JBLOCK);
     const JDIMENSION count = std::min(a->rows_in_window, a->rows - a->first);
     auto* bytes = reinterpret_cast<char*>(a->storage);
@@ -349,10 +354,7 @@ void release_arrays(JpegReading& reading) {
         std::free(a->storage);
         std::free(a);
     }
-    if (reading.scratch_fd >= 0) {
-        close(reading.scratch_fd);
-        reading.scratch_fd = -1;
-    }
+    reading.scratch.reset();
 }
 
 void free_pool(j_common_ptr cinfo, int pool_id) {
@@ -451,7 +453,7 @@ struct JpegState {
 // builds no string, so that the longjmp back into it skips no cleanup and
 // clobbers nothing the compiler kept in a register. False when the decoder
 // failed, its reason in reading.reason.
-bool decode_guarded(JpegReading& reading, JpegState& state, DecodedPicture& picture) {
+[[nodiscard]] bool decode_guarded(JpegReading& reading, JpegState& state, DecodedPicture& picture) {
     j_decompress_ptr cinfo = &state.cinfo;
     cinfo->err = jpeg_std_error(&state.errors);
     state.errors.error_exit = stop;
@@ -499,7 +501,6 @@ std::string decode_jpeg(PictureStream& stream, DecodedPicture& picture) {
     std::vector<JpegReading> readings(1);
     JpegReading& reading = readings[0];
     reading.stream = &stream;
-    reading.scratch_fd = -1;
     JpegState state{};
     if (!decode_guarded(reading, state, picture)) {
         return std::string("cannot decode: ") + reading.reason;

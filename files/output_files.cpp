@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <utility>
 
 namespace {
 
@@ -25,7 +26,7 @@ std::string name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-std::string failed(const std::string& path, int error) {
+[[nodiscard]] std::string failed(const std::string& path, int error) {
     return "cannot write " + path + ": " + std::strerror(error);
 }
 
@@ -50,16 +51,16 @@ std::string temporary_beside(const std::string& path, std::mt19937_64& random) {
 }
 
 // Gives the staged file the name `to`; fails with EEXIST if it is taken.
-bool link_as(const StagedFile& file, const std::string& to) {
+[[nodiscard]] bool link_as(const StagedFile& file, const std::string& to) {
     if (!file.temporary.empty()) {
         return link(file.temporary.c_str(), to.c_str()) == 0;
     }
     char self[64];
-    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd);
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", file.fd.get());
     return linkat(AT_FDCWD, self, AT_FDCWD, to.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
-bool write_all(int fd, const std::string& data) {
+[[nodiscard]] bool write_all(int fd, const std::string& data) {
     std::size_t done = 0;
     while (done < data.size()) {
         const ssize_t wrote = write(fd, data.data() + done, data.size() - done);
@@ -126,24 +127,26 @@ std::string stage_file(OutputSet& outputs, const std::string& path, const std::s
     }
     StagedFile file;
     file.path = path;
-    file.fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (file.fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+    file.fd.reset(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (!file.fd.is_open() && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
         // No unnamed files here: a named one, which the umask leaves as
         // readable as any file the user makes.
         std::string name = folder + "/." + name_of(path) + ".XXXXXX";
-        file.fd = mkstemp(name.data());
-        if (file.fd >= 0) {
+        file.fd.reset(mkstemp(name.data()));
+        if (file.fd.is_open()) {
             file.temporary = name;
             const mode_t mask = umask(0);
             umask(mask);
-            fchmod(file.fd, 0666 & ~mask);
+            fchmod(file.fd.get(), 0666 & ~mask);
         }
     }
-    if (file.fd < 0) {
+    if (!file.fd.is_open()) {
         return failed(path, errno);
     }
-    outputs.files.push_back(file);
-    if (!write_all(file.fd, data)) {
+    // In the set before it is written: a named temporary file is then
+    // removed with the set whatever happens.
+    outputs.files.push_back(std::move(file));
+    if (!write_all(outputs.files.back().fd.get(), data)) {
         return failed(path, errno);
     }
     return {};
@@ -228,9 +231,7 @@ std::string commit_files(OutputSet& outputs) {
 
 void discard_files(OutputSet& outputs) {
     for (StagedFile& file : outputs.files) {
-        if (file.fd >= 0) {
-            close(file.fd);
-        }
+        file.fd.reset();
         if (!file.temporary.empty()) {
             unlink(file.temporary.c_str());
         }
@@ -243,12 +244,14 @@ void discard_files(OutputSet& outputs) {
     outputs.made_folder = false;
 }
 
+OutputSet::~OutputSet() {
+    discard_files(*this);
+}
+
 std::string write_file_whole(const std::string& path, const std::string& data) {
     OutputSet outputs;
-    std::string error = stage_file(outputs, path, data);
-    if (error.empty()) {
-        return commit_files(outputs);
+    if (std::string error = stage_file(outputs, path, data); !error.empty()) {
+        return error;
     }
-    discard_files(outputs);
-    return error;
+    return commit_files(outputs);
 }

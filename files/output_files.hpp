@@ -15,13 +15,24 @@
 #include <string>
 #include <vector>
 
+#include "files/file_descriptor.hpp"
+
 struct StagedFile {
     std::string path;       // where it goes
-    int fd = -1;            // the written file, open
+    FileDescriptor fd;      // the written file, open
     std::string temporary;  // its name, when it has one before it is placed
 };
 
+// The files of one output, staged. A set that is dropped before
+// commit_files has run discards its files as discard_files does, so that
+// no path out of the writer (an error, an exception) leaves any of them
+// behind. Neither copied nor moved: it is a writer's local.
 struct OutputSet {
+    OutputSet() = default;
+    OutputSet(const OutputSet&) = delete;
+    OutputSet& operator=(const OutputSet&) = delete;
+    ~OutputSet();
+
     std::vector<StagedFile> files;
     std::string folder;  // a folder to make before the files are placed
     bool made_folder = false;
@@ -30,21 +41,23 @@ struct OutputSet {
 // Asks for `folder` to be made, if it is missing, when the files are
 // placed; files in it are written in its parent until then. Returns an
 // empty string, or what is wrong (naming the folder).
-std::string plan_folder(OutputSet& outputs, const std::string& folder);
+[[nodiscard]] std::string plan_folder(OutputSet& outputs, const std::string& folder);
 
 // Writes `data` as the next file of the set, to go to `path`. Returns an
 // empty string, or what went wrong (naming `path`); the set is then to be
-// discarded.
-std::string stage_file(OutputSet& outputs, const std::string& path, const std::string& data);
+// discarded (dropping it does).
+[[nodiscard]] std::string stage_file(OutputSet& outputs, const std::string& path,
+                                     const std::string& data);
 
 // Places every staged file at its path. On failure no new file is left at
 // any path (the files replaced so far stay replaced only when the failure
 // comes after they were, which takes a rename failing between two that
 // succeed) and the message names the path. Either way the set is spent.
-std::string commit_files(OutputSet& outputs);
+[[nodiscard]] std::string commit_files(OutputSet& outputs);
 
-// Drops the staged files: nothing of them stays.
+// Drops the staged files at once: nothing of them stays, and the set is
+// empty (its destructor then has nothing left to do).
 void discard_files(OutputSet& outputs);
 
 // One file on its own: stage_file and commit_files.
-std::string write_file_whole(const std::string& path, const std::string& data);
+[[nodiscard]] std::string write_file_whole(const std::string& path, const std::string& data);

@@ -30,14 +30,14 @@ struct DecodedPicture {
 // claiming W x H" (before anything the size needs is allocated; the limit
 // is picture.max_side) or
 // "cannot decode: " and the reason.
-std::string decode_png(PictureStream& stream, DecodedPicture& picture);
-std::string decode_jpeg(PictureStream& stream, DecodedPicture& picture);
-std::string decode_bmp(PictureStream& stream, DecodedPicture& picture);
+[[nodiscard]] std::string decode_png(PictureStream& stream, DecodedPicture& picture);
+[[nodiscard]] std::string decode_jpeg(PictureStream& stream, DecodedPicture& picture);
+[[nodiscard]] std::string decode_bmp(PictureStream& stream, DecodedPicture& picture);
 
 // Checks a size read from a header and sets the fit up for it. Returns an
 // empty string, or the refusal the decoders return.
-std::string start_picture(DecodedPicture& picture, long long width, long long height);
+[[nodiscard]] std::string start_picture(DecodedPicture& picture, long long width, long long height);
 
 // "expected an image of at most S x S pixels, found a header claiming
 // W x H".
-std::string too_large(long long width, long long height, int max_side);
+[[nodiscard]] std::string too_large(long long width, long long height, int max_side);

@@ -37,4 +37,4 @@ long long position(const PictureStream& stream);
 
 // Moves to file offset `at` (forward or back); reading resumes there.
 // Returns false for an offset beyond the limit or negative.
-bool seek_to(PictureStream& stream, long long at);
+[[nodiscard]] bool seek_to(PictureStream& stream, long long at);

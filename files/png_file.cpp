@@ -29,8 +29,8 @@ void flush(png_structp) {}
 // The only frame that calls setjmp: nothing in it has a destructor, so the
 // longjmp back into it skips no cleanup. False when libpng failed, its
 // reason in writing.reason.
-bool encode_guarded(png_structp write, png_infop info, const std::uint8_t* rgb, int width,
-                    int height, std::size_t stride) {
+[[nodiscard]] bool encode_guarded(png_structp write, png_infop info, const std::uint8_t* rgb,
+                                  int width, int height, std::size_t stride) {
     if (setjmp(png_jmpbuf(write)) != 0) {
         return false;
     }

@@ -9,5 +9,5 @@
 // width x height pixels whose rows of width * 3 bytes (red, green, blue)
 // start `stride` bytes apart at `rgb`. Returns an empty string, or libpng's
 // reason.
-std::string encode_png(const std::uint8_t* rgb, int width, int height, std::size_t stride,
-                       std::string& png);
+[[nodiscard]] std::string encode_png(const std::uint8_t* rgb, int width, int height,
+                                     std::size_t stride, std::string& png);

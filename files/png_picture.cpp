@@ -151,7 +151,7 @@ void grey_row(const png_byte* row, int count, int channels, DecodedPicture& pict
 // The only frame that calls setjmp: it holds nothing with a destructor and
 // builds no string, so that the longjmp back into it skips no cleanup and
 // clobbers nothing. False when libpng failed, its reason in reading.reason.
-bool decode_guarded(PngReading& reading, PngState& state, DecodedPicture& picture) {
+[[nodiscard]] bool decode_guarded(PngReading& reading, PngState& state, DecodedPicture& picture) {
     if (setjmp(png_jmpbuf(state.png)) != 0) {
         return false;
     }

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -28,7 +29,7 @@ const char* kind_of(mode_t mode) {
     return "something that is not a regular file";
 }
 
-FileBytes failed(FileBytes::Status status, std::string found) {
+[[nodiscard]] FileBytes failed(FileBytes::Status status, std::string found) {
     FileBytes result;
     result.status = status;
     result.found = std::move(found);
@@ -47,13 +48,13 @@ OpenedFile open_regular_file(const char* path, long long max_bytes) {
         opened.found = kind_of(status.st_mode);
         return opened;
     }
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
+    FileDescriptor fd(open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (!fd.is_open()) {
         opened.found = std::strerror(errno);
         return opened;
     }
     // Checked again on what was opened: the path may have changed since.
-    if (fstat(fd, &status) != 0) {
+    if (fstat(fd.get(), &status) != 0) {
         opened.status = FileBytes::Status::kCannotRead;
         opened.found = std::strerror(errno);
     } else if (!S_ISREG(status.st_mode)) {
@@ -64,11 +65,9 @@ OpenedFile open_regular_file(const char* path, long long max_bytes) {
         opened.found = std::to_string(static_cast<long long>(status.st_size)) + " bytes";
     } else {
         opened.status = FileBytes::Status::kRead;
-        opened.fd = fd;
+        opened.fd = std::move(fd);
         opened.size = static_cast<long long>(status.st_size);
-        return opened;
     }
-    close(fd);
     return opened;
 }
 
@@ -77,14 +76,13 @@ FileBytes read_regular_file(const char* path, long long max_bytes) {
     if (opened.status != FileBytes::Status::kRead) {
         return failed(opened.status, opened.found);
     }
-    const int fd = opened.fd;
     FileBytes result;
     // The size is only a hint (a file may grow, or call itself empty and
     // have content): read to the end, but never past the limit.
     result.bytes.reserve(static_cast<std::size_t>(opened.size));
     std::uint8_t chunk[1 << 16];
     for (;;) {
-        const ssize_t got = read(fd, chunk, sizeof chunk);
+        const ssize_t got = read(opened.fd.get(), chunk, sizeof chunk);
         if (got == 0) {
             break;
         }
@@ -94,17 +92,13 @@ FileBytes read_regular_file(const char* path, long long max_bytes) {
             }
             // Some special files that call themselves regular (under /proc)
             // say they would block.
-            const int error = errno;
-            close(fd);
-            return failed(FileBytes::Status::kCannotRead, std::strerror(error));
+            return failed(FileBytes::Status::kCannotRead, std::strerror(errno));
         }
         result.bytes.insert(result.bytes.end(), chunk, chunk + got);
         if (static_cast<long long>(result.bytes.size()) > max_bytes) {
-            close(fd);
             return failed(FileBytes::Status::kTooLarge, "more than that");
         }
     }
-    close(fd);
     result.status = FileBytes::Status::kRead;
     return result;
 }

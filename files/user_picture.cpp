@@ -1,7 +1,5 @@
 #include "files/user_picture.hpp"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "files/picture_decoders.hpp"
@@ -33,8 +31,10 @@ std::uint32_t big_endian32(const std::uint8_t* p) {
 // the first start of frame (SOF0 .. SOF15, but C4, C8 and CC, which are
 // other segments). False when there is none before the image data or the
 // file ends first; libjpeg then says what is wrong.
-bool jpeg_claim(PictureStream& stream, long long& width, long long& height) {
-    seek_to(stream, 2);
+[[nodiscard]] bool jpeg_claim(PictureStream& stream, long long& width, long long& height) {
+    if (!seek_to(stream, 2)) {
+        return false;
+    }
     std::uint8_t b[7];
     for (;;) {
         if (read_bytes(stream, b, 2) != 2 || b[0] != 0xFF) {
@@ -70,8 +70,9 @@ bool jpeg_claim(PictureStream& stream, long long& width, long long& height) {
     }
 }
 
-std::string read_stream(PictureStream& stream, long long size, const std::string& name,
-                        std::vector<std::uint8_t>& sheet, int max_side) {
+[[nodiscard]] std::string read_stream(PictureStream& stream, long long size,
+                                      const std::string& name, std::vector<std::uint8_t>& sheet,
+                                      int max_side) {
     if (size == 0) {
         return name + ": empty file";
     }
@@ -99,7 +100,7 @@ std::string read_stream(PictureStream& stream, long long size, const std::string
         (width > max_side || height > max_side)) {
         return name + ": " + too_large(width, height, max_side);
     }
-    seek_to(stream, 0);
+    static_cast<void>(seek_to(stream, 0));  // the start is within every stream
     DecodedPicture picture;
     picture.max_side = max_side;
     const std::string error = format == Format::kPng    ? decode_png(stream, picture)
@@ -150,10 +151,8 @@ std::string read_user_picture(const std::string& path, std::vector<std::uint8_t>
             return path + ": cannot read: " + file.found;
     }
     PictureStream stream;
-    open_stream(stream, file.fd, file.size);
-    const std::string error = read_stream(stream, file.size, path, sheet, kMaxPictureSide);
-    close(file.fd);
-    return error;
+    open_stream(stream, file.fd.get(), file.size);
+    return read_stream(stream, file.size, path, sheet, kMaxPictureSide);
 }
 
 std::string read_user_picture_bytes(const std::uint8_t* bytes, std::size_t size,

@@ -32,11 +32,13 @@
 // claiming W x H", "FILE: cannot decode: ..." with the decoder's reason,
 // "FILE: expected a file of at most 1073741824 bytes, found N bytes".
 // `sheet` is left as it was on failure.
-std::string read_user_picture(const std::string& path, std::vector<std::uint8_t>& sheet);
+[[nodiscard]] std::string read_user_picture(const std::string& path,
+                                            std::vector<std::uint8_t>& sheet);
 
 // The same from bytes in memory (the fuzz target's way in); `name` names
 // them in the messages, and pictures wider or taller than `max_side` are
 // refused as larger than kMaxPictureSide ones are.
-std::string read_user_picture_bytes(const std::uint8_t* bytes, std::size_t size,
-                                    const std::string& name, std::vector<std::uint8_t>& sheet,
-                                    int max_side = kMaxPictureSide);
+[[nodiscard]] std::string read_user_picture_bytes(const std::uint8_t* bytes, std::size_t size,
+                                                  const std::string& name,
+                                                  std::vector<std::uint8_t>& sheet,
+                                                  int max_side = kMaxPictureSide);

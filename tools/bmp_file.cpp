@@ -8,7 +8,7 @@
 namespace zarvo_tools {
 namespace {
 
-bool write_file(const std::string& path, const std::string& bytes) {
+[[nodiscard]] bool write_file(const std::string& path, const std::string& bytes) {
     const std::string error = write_file_whole(path, bytes);
     if (!error.empty()) {
         std::fprintf(stderr, "%s\n", error.c_str());

@@ -23,6 +23,6 @@ bool glyph_pixel(int code, int row, int column);
 // Checks the table itself: every code of 32..126 present once and in order,
 // every row eight characters of '.' and '#', column 7 blank. Prints what is
 // wrong on stderr and returns false if anything is.
-bool glyph_table_is_well_formed();
+[[nodiscard]] bool glyph_table_is_well_formed();
 
 }  // namespace zarvo_tools

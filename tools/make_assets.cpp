@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/sdl_surface.hpp"
 #include "tools/asset_images.hpp"
 #include "tools/bmp_file.hpp"
 #include "tools/font_glyphs.hpp"
@@ -19,7 +20,6 @@ namespace {
 
 using zarvo_tools::GreyImage;
 using zarvo_tools::kPictureSize;
-using zarvo_tools::RgbImage;
 
 const char* const kOstrelFile = "ostrel-512x512.bmp";
 const char* const kVhsFile = "vhs-512x512.bmp";
@@ -27,16 +27,15 @@ const char* const kSierpinskyFile = "sierpinsky-512x512.bmp";
 const char* const kFontFile = "font2.bmp";
 
 // Decodes a PNG (or any format SDL_image reads) into packed RGB bytes.
-bool load_rgb(const std::string& path, RgbImage& out) {
-    SDL_Surface* decoded = IMG_Load(path.c_str());
+[[nodiscard]] bool load_rgb(const std::string& path, RgbImage& out) {
+    const SurfacePtr decoded(IMG_Load(path.c_str()));
     if (decoded == nullptr) {
         std::fprintf(stderr, "cannot decode %s: %s\n", path.c_str(), IMG_GetError());
         return false;
     }
     // Converting fixes the byte order (red, green, blue) whatever the file
     // held: grey, palette or RGB.
-    SDL_Surface* rgb = SDL_ConvertSurfaceFormat(decoded, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(decoded);
+    const SurfacePtr rgb(SDL_ConvertSurfaceFormat(decoded.get(), SDL_PIXELFORMAT_RGB24, 0));
     if (rgb == nullptr) {
         std::fprintf(stderr, "cannot convert %s to RGB: %s\n", path.c_str(), SDL_GetError());
         return false;
@@ -49,11 +48,10 @@ bool load_rgb(const std::string& path, RgbImage& out) {
         std::memcpy(&out.pixels[static_cast<std::size_t>(row) * rgb->w * 3], src + row * rgb->pitch,
                     static_cast<std::size_t>(rgb->w) * 3);
     }
-    SDL_FreeSurface(rgb);
     return true;
 }
 
-bool make_ostrel(const std::string& photo_path, GreyImage& out) {
+[[nodiscard]] bool make_ostrel(const std::string& photo_path, GreyImage& out) {
     RgbImage photo;
     if (!load_rgb(photo_path, photo)) {
         return false;
@@ -93,7 +91,7 @@ std::string format_text(const char* format, long a, long b = 0, long c = 0) {
 void check_picture(const std::string& dir, const char* name, const GreyImage* expected,
                    CheckLog& log) {
     const std::string path = join(dir, name);
-    SDL_Surface* surface = SDL_LoadBMP(path.c_str());
+    const SurfacePtr surface(SDL_LoadBMP(path.c_str()));
     if (surface == nullptr) {
         log.fail(name, std::string("SDL_LoadBMP: ") + SDL_GetError());
         return;
@@ -120,7 +118,7 @@ void check_picture(const std::string& dir, const char* name, const GreyImage* ex
                 }
             }
         }
-        SDL_LockSurface(surface);
+        SDL_LockSurface(surface.get());
         const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
         if (expected != nullptr) {
             long mismatches = 0;
@@ -144,22 +142,20 @@ void check_picture(const std::string& dir, const char* name, const GreyImage* ex
             histogram_min = pixels[k] < histogram_min ? pixels[k] : histogram_min;
             histogram_max = pixels[k] > histogram_max ? pixels[k] : histogram_max;
         }
-        SDL_UnlockSurface(surface);
+        SDL_UnlockSurface(surface.get());
         if (log.failures == failures_before) {
             std::printf("ok   %s: INDEX8 %d x %d, pitch %d, grey palette, bytes %ld..%ld%s\n", name,
                         surface->w, surface->h, surface->pitch, histogram_min, histogram_max,
                         expected != nullptr ? ", equal to a fresh build" : "");
         }
     }
-    SDL_FreeSurface(surface);
 }
 
 // The triangle must stand on its base: rows above the apex are black, the
 // apex is at the top centre and the widest lit row is at the bottom.
 void check_triangle_upright(const std::string& dir, CheckLog& log) {
-    SDL_Surface* surface = SDL_LoadBMP(join(dir, kSierpinskyFile).c_str());
+    const SurfacePtr surface(SDL_LoadBMP(join(dir, kSierpinskyFile).c_str()));
     if (surface == nullptr || surface->format->BytesPerPixel != 1) {
-        SDL_FreeSurface(surface);
         return;  // already reported by check_picture
     }
     const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
@@ -184,7 +180,6 @@ void check_triangle_upright(const std::string& dir, CheckLog& log) {
             widest_row = row;
         }
     }
-    SDL_FreeSurface(surface);
     if (first_row < 0 || first_row > 64 || apex_column < 250 || apex_column > 262 ||
         widest_row < 448) {
         log.fail(kSierpinskyFile,
@@ -201,7 +196,7 @@ void check_triangle_upright(const std::string& dir, CheckLog& log) {
 // printable glyph and nothing in the cells without a glyph.
 void check_font(const std::string& dir, CheckLog& log) {
     const std::string path = join(dir, kFontFile);
-    SDL_Surface* surface = SDL_LoadBMP(path.c_str());
+    const SurfacePtr surface(SDL_LoadBMP(path.c_str()));
     if (surface == nullptr) {
         log.fail(kFontFile, std::string("SDL_LoadBMP: ") + SDL_GetError());
         return;
@@ -217,7 +212,7 @@ void check_font(const std::string& dir, CheckLog& log) {
         log.fail(kFontFile,
                  format_text("size %ld x %ld, pitch %ld", surface->w, surface->h, surface->pitch));
     } else {
-        SDL_LockSurface(surface);
+        SDL_LockSurface(surface.get());
         const auto* pixels = static_cast<const unsigned char*>(surface->pixels);
         const int cells_per_row = surface->w / zarvo_tools::kGlyphSize;
         std::vector<int> lit(static_cast<std::size_t>(cells_per_row * (surface->h / 8)), 0);
@@ -240,7 +235,7 @@ void check_font(const std::string& dir, CheckLog& log) {
                 }
             }
         }
-        SDL_UnlockSurface(surface);
+        SDL_UnlockSurface(surface.get());
         if (other_colours != 0) {
             log.fail(kFontFile, format_text("%ld pixels neither black nor white", other_colours));
         }
@@ -267,7 +262,6 @@ void check_font(const std::string& dir, CheckLog& log) {
                 kFontFile, surface->w, surface->h, surface->pitch, cells_per_row);
         }
     }
-    SDL_FreeSurface(surface);
 }
 
 int run_check(const std::string& dir, const char* photo_path) {
@@ -300,7 +294,7 @@ int run_check(const std::string& dir, const char* photo_path) {
 // enlarges the result by `scale` with square pixels.
 int run_sample(const std::string& font_path, const std::string& out_path, int scale,
                const std::vector<std::string>& lines) {
-    SDL_Surface* font = SDL_LoadBMP(font_path.c_str());
+    const SurfacePtr font(SDL_LoadBMP(font_path.c_str()));
     if (font == nullptr) {
         std::fprintf(stderr, "SDL_LoadBMP(%s): %s\n", font_path.c_str(), SDL_GetError());
         return 1;
@@ -315,7 +309,7 @@ int run_sample(const std::string& font_path, const std::string& out_path, int sc
     canvas.width = width * scale;
     canvas.height = height * scale;
     canvas.pixels.assign(static_cast<std::size_t>(canvas.width) * canvas.height * 3, 40);
-    SDL_LockSurface(font);
+    SDL_LockSurface(font.get());
     const auto* pixels = static_cast<const unsigned char*>(font->pixels);
     const int cells_per_row = font->w / 8;
     for (std::size_t n = 0; n < lines.size(); ++n) {
@@ -346,8 +340,7 @@ int run_sample(const std::string& font_path, const std::string& out_path, int sc
             }
         }
     }
-    SDL_UnlockSurface(font);
-    SDL_FreeSurface(font);
+    SDL_UnlockSurface(font.get());
     return zarvo_tools::write_bmp_rgb24(out_path, canvas) ? 0 : 1;
 }
 
@@ -364,7 +357,7 @@ int usage() {
     return 2;
 }
 
-bool write_ostrel(const std::string& photo, const std::string& out) {
+[[nodiscard]] bool write_ostrel(const std::string& photo, const std::string& out) {
     GreyImage image;
     return make_ostrel(photo, image) && zarvo_tools::write_bmp_grey8(out, image);
 }

@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,16 @@
 
 namespace {
 
-bool write_sheet(std::FILE* out, const char* name, const TileSheet& sheet, int index) {
+// The output while it is written: closed by its owner on any way out, or
+// at the end by hand, where fclose's result says whether the last of it
+// reached the file.
+struct CloseFile {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<std::FILE, CloseFile>;
+
+[[nodiscard]] bool write_sheet(std::FILE* out, const char* name, const TileSheet& sheet,
+                               int index) {
     std::fprintf(out, "// %s: %d x %d, rows of %d bytes\nconst std::uint8_t kBytes%d[] = {", name,
                  sheet.width, sheet.height, sheet.pitch, index);
     for (std::size_t k = 0; k < sheet.pixels.size(); ++k) {
@@ -62,11 +72,12 @@ int main(int argc, char* argv[]) {
         }
     }
     const std::string temporary = out_path + ".tmp";
-    std::FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr) {
+    FilePtr file(std::fopen(temporary.c_str(), "w"));
+    if (file == nullptr) {
         std::fprintf(stderr, "zarvo-web-sheets: cannot write %s\n", temporary.c_str());
         return 1;
     }
+    std::FILE* out = file.get();
     std::fprintf(out,
                  "// Made by zarvo-web-sheets from the four BMP files, as SDL decoded them.\n"
                  "#include \"web/page_sheets.hpp\"\n\nnamespace {\n\n");
@@ -84,7 +95,7 @@ int main(int argc, char* argv[]) {
     }
     std::fprintf(out, "};\n");
     ok = ok && std::ferror(out) == 0;
-    ok = std::fclose(out) == 0 && ok;
+    ok = std::fclose(file.release()) == 0 && ok;
     if (!ok || std::rename(temporary.c_str(), out_path.c_str()) != 0) {
         std::remove(temporary.c_str());
         std::fprintf(stderr, "zarvo-web-sheets: cannot write %s\n", out_path.c_str());

@@ -15,6 +15,7 @@
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
 
+#include "display/sdl_surface.hpp"
 #include "files/exif_orientation.hpp"
 #include "files/user_picture.hpp"
 #include "inputs/grey_sheet.hpp"
@@ -355,14 +356,18 @@ std::vector<Bmp> bmp_cases() {
 // The sheet SDL's path gives: its loader, its conversion to RGBA, then the
 // grey and the fit.
 Bytes sdl_sheet(const Bytes& file, std::string& error) {
-    SDL_RWops* stream = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-    SDL_Surface* loaded = SDL_LoadBMP_RW(stream, 1);
+    // The loader closes the stream it is given, whatever it finds.
+    const SurfacePtr loaded(
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())), 1));
     if (loaded == nullptr) {
         error = SDL_GetError();
         return {};
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    const SurfacePtr rgba(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_RGBA32, 0));
+    if (rgba == nullptr) {
+        error = SDL_GetError();
+        return {};
+    }
     Bytes greys(static_cast<std::size_t>(rgba->w) * rgba->h);
     for (int y = 0; y < rgba->h; ++y) {
         const auto* p = static_cast<const std::uint8_t*>(rgba->pixels) + y * rgba->pitch;
@@ -370,9 +375,7 @@ Bytes sdl_sheet(const Bytes& file, std::string& error) {
             greys[static_cast<std::size_t>(y) * rgba->w + x] = grey_of_rgba(p[0], p[1], p[2], p[3]);
         }
     }
-    const Bytes sheet = fit_to_sheet(greys, rgba->w, rgba->h);
-    SDL_FreeSurface(rgba);
-    return sheet;
+    return fit_to_sheet(greys, rgba->w, rgba->h);
 }
 
 TEST(BmpPicture, EveryLayoutGivesTheSheetSdlGives) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "display/sdl_surface.hpp"
 #include "display/sheet_bmp.hpp"
 #include "display/tile_sheet.hpp"
 
@@ -59,8 +60,8 @@ TileSheet make_sheet(int w, int h) {
 }
 
 // The same pixels as an SDL surface, to be written as a BMP file.
-SDL_Surface* make_sheet_surface(int w, int h) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24);
+SurfacePtr make_sheet_surface(int w, int h) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_BGR24));
     if (s == nullptr) {
         return nullptr;
     }
@@ -386,10 +387,9 @@ protected:
         EXPECT_TRUE(messages.empty()) << messages.front();
     }
 
-    std::string save(SDL_Surface* surface, const char* name) {
+    std::string save(const SurfacePtr& surface, const char* name) {
         const std::string path = (dir / name).string();
-        EXPECT_EQ(SDL_SaveBMP(surface, path.c_str()), 0) << SDL_GetError();
-        SDL_FreeSurface(surface);
+        EXPECT_EQ(SDL_SaveBMP(surface.get(), path.c_str()), 0) << SDL_GetError();
         return path;
     }
 };
@@ -480,29 +480,31 @@ TEST_F(SheetFiles, LoadsFromTheStreamsPosition) {
     std::vector<std::uint8_t> bytes = {'j', 'u', 'n', 'k', '!'};
     const std::vector<std::uint8_t> image = bmp_bytes(16, 8, 24, 0, 16 * 8 * 3);
     bytes.insert(bytes.end(), image.begin(), image.end());
-    SDL_RWops* stream = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    ASSERT_NE(stream, nullptr);
-    ASSERT_EQ(SDL_RWseek(stream, 5, RW_SEEK_SET), 5);
+    StreamPtr stream(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())));
+    ASSERT_NE(stream.get(), nullptr);
+    ASSERT_EQ(SDL_RWseek(stream.get(), 5, RW_SEEK_SET), 5);
     TileSheet sheet;
-    ASSERT_EQ(load_bmp_rw(sheet, stream, "offset.bmp", 8, nullptr), "");
+    ASSERT_EQ(load_bmp_rw(sheet, stream.release(), "offset.bmp", 8, nullptr), "");
     EXPECT_EQ(sheet.width, 16);
     EXPECT_EQ(sheet.cells_per_row, 2);
 }
 
 TEST_F(SheetFiles, FontCheckRefusesWhatCannotBeDrawn) {
     struct Case {
-        SDL_Surface* surface;
+        SurfacePtr surface;
         const char* expected_part;  // in the message
     };
     const Case cases[] = {
-        {SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 8, SDL_PIXELFORMAT_INDEX8), "24-bit"},
-        {SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_ARGB8888), "24-bit"},
+        {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 8, SDL_PIXELFORMAT_INDEX8)),
+         "24-bit"},
+        {SurfacePtr(SDL_CreateRGBSurfaceWithFormat(0, 128, 64, 32, SDL_PIXELFORMAT_ARGB8888)),
+         "24-bit"},
         {make_sheet_surface(4, 2000), "at least one cell (8 pixels) wide, found 4"},
         {make_sheet_surface(128, 63), "at least 8 rows"},    // 126 / 16 = 7: eight rows
         {make_sheet_surface(8, 1015), "at least 127 rows"},  // one cell per row
     };
     for (const Case& c : cases) {
-        ASSERT_NE(c.surface, nullptr) << SDL_GetError();
+        ASSERT_NE(c.surface.get(), nullptr) << SDL_GetError();
         const std::string path = save(c.surface, "bad.bmp");
         TileSheet sheet;
         const std::string error = load_bmp(sheet, path.c_str(), 8, check_font_surface);

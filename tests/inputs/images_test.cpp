@@ -10,6 +10,7 @@
 #include <limits>
 #include <string>
 
+#include "display/sdl_surface.hpp"
 #include "display/sheet_bmp.hpp"
 #include "inputs/images.hpp"
 #include "inputs/picture_sheets.hpp"
@@ -29,7 +30,8 @@ std::uint32_t bits(float v) {
 // back into `sheet` with the program's loader and picture check.
 template <typename ByteAt>
 bool round_trip_picture(TileSheet& sheet, ByteAt byte_at) {
-    SDL_Surface* made = SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 8, SDL_PIXELFORMAT_INDEX8);
+    const SurfacePtr made(
+        SDL_CreateRGBSurfaceWithFormat(0, kSide, kSide, 8, SDL_PIXELFORMAT_INDEX8));
     if (made == nullptr) {
         return false;
     }
@@ -39,9 +41,7 @@ bool round_trip_picture(TileSheet& sheet, ByteAt byte_at) {
     }
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
                                        ("zarvo-images-test-" + std::to_string(getpid()) + ".bmp");
-    const int saved = SDL_SaveBMP(made, file.c_str());
-    SDL_FreeSurface(made);
-    if (saved != 0) {
+    if (SDL_SaveBMP(made.get(), file.c_str()) != 0) {
         return false;
     }
     const bool loaded = load_bmp(sheet, file.c_str(), kSide, check_picture_surface).empty();
