@@ -312,7 +312,7 @@ int render(const Options& options) {
     compose_request(app, request);
 
     // Every file staged first, then all put in place together: a failure
-    // anywhere leaves none of them.
+    // anywhere leaves none of them (a set not committed discards itself).
     OutputSet outputs;
     std::string error;
     if (!panels.empty()) {
@@ -326,8 +326,6 @@ int render(const Options& options) {
     }
     if (error.empty()) {
         error = commit_files(outputs);
-    } else {
-        discard_files(outputs);
     }
     if (!error.empty()) {
         std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
