@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "app/frame_layout.hpp"
+#include "app/frame_request.hpp"
 #include "app/input_state.hpp"
 #include "app/ticks.hpp"
 #include "display/canvas.hpp"
@@ -20,11 +21,6 @@ struct Tint {
     float g;
     float b;
 };
-
-// How the panels are drawn beyond the window program's frame: the view
-// options that zarvo-render and the page take (app/frame_request.hpp). A
-// record of defaults draws exactly the window program's panels.
-struct ViewOptions {};
 
 struct AppState {
     ComplexGrid working{512, 512};      // filled by the selected test every frame
@@ -40,7 +36,7 @@ struct AppState {
     int rate_shadow_x = 0;
     int rate_text_x = 0;
     TickSource ticks;
-    ViewOptions view;
+    ViewOptions view;  // how the panels are drawn (app/frame_request.hpp)
 
     // What one frame leaves for the next, which reads it before it writes
     // it again:

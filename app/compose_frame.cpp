@@ -49,6 +49,10 @@ void draw_highlight_bar(Canvas& canvas, int y) {
 // drawing only the canvas, so the test can run after the menu and the
 // transform after the input panel: the grid just written is then still in
 // the cache for both.
+PanelStyles panel_styles(const ViewOptions& /*view*/) {
+    return {kInputPanelStyle, kMagnitudePanelStyle, kPhasePanelStyle};
+}
+
 void compose_frame(AppState& app) {
     // The increment wraps instead of overflowing (a signed overflow would
     // be undefined after 2^31 frames).
@@ -102,7 +106,8 @@ void compose_frame(AppState& app) {
     set_tint(app.font, kWhite);
     draw_caption(app, "Input(real part only) %dx%d", kInputPanelX);
     draw_white_frame(app, kInputPanelX);
-    draw_panel(app.working, app.draw_colour, canvas, kInputPanelX, kInputPanelStyle);
+    const PanelStyles styles = panel_styles(app.view);
+    draw_panel(app.working, app.draw_colour, canvas, kInputPanelX, styles.input);
 
     app.transformed.transform_2d_of(app.working);
 
@@ -112,12 +117,11 @@ void compose_frame(AppState& app) {
             draw_caption(app, "Magnitude %dx%d (switch with Space)", kMagnitudePanelX);
             draw_white_frame(app, kMagnitudePanelX);
             draw_panel(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
-                       kMagnitudePanelStyle);
+                       styles.magnitude);
         } else {
             draw_caption(app, "Phase %dx%d (switch with Space)", kMagnitudePanelX);
             draw_white_frame(app, kMagnitudePanelX);
-            draw_panel(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
-                       kPhasePanelStyle);
+            draw_panel(app.transformed, app.draw_colour, canvas, kMagnitudePanelX, styles.phase);
         }
     } else {
         // Captions and frames lie outside both panels, so drawing them first
@@ -127,8 +131,8 @@ void compose_frame(AppState& app) {
         draw_white_frame(app, kMagnitudePanelX);
         draw_caption(app, "Phase %dx%d", kPhasePanelX);
         draw_white_frame(app, kPhasePanelX);
-        draw_panels(app.transformed, app.draw_colour, canvas, kMagnitudePanelX,
-                    kMagnitudePanelStyle, kPhasePanelX, kPhasePanelStyle);
+        draw_panels(app.transformed, app.draw_colour, canvas, kMagnitudePanelX, styles.magnitude,
+                    kPhasePanelX, styles.phase);
     }
 
     // Smoothed rate over one whole turn of the loop. The difference is

@@ -20,3 +20,14 @@ inline float phase_of_frame(std::int32_t count) {
 // Reads app.input (never changes it) and the clock through app.ticks;
 // allocates nothing.
 void compose_frame(AppState& app);
+
+// How the three panels are drawn under `view`: the window program's styles
+// (app/frame_layout.hpp) as the view options change them. The composition
+// and whoever draws a panel again (zarvo-render's panel files) take them
+// from here.
+struct PanelStyles {
+    PanelStyle input;
+    PanelStyle magnitude;
+    PanelStyle phase;
+};
+PanelStyles panel_styles(const ViewOptions& view);

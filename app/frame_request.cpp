@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "app/app_state.hpp"
 #include "app/compose_frame.hpp"
 
 namespace {

@@ -15,9 +15,16 @@
 #include <string_view>
 #include <vector>
 
-#include "app/app_state.hpp"
 #include "app/input_state.hpp"
 #include "inputs/catalogue.hpp"
+
+struct AppState;
+
+// How the panels are drawn beyond the window program's frame: the view
+// options of a request, which the app keeps and the frame's panel styles
+// follow (panel_styles, app/compose_frame.hpp). A record of defaults draws
+// exactly the window program's panels.
+struct ViewOptions {};
 
 // A key arriving in the poll of frame `frame` (1 for the first frame composed).
 struct KeyPress {
@@ -33,7 +40,7 @@ struct FrameRequest {
     long first_frame = 1;      // the first frame's number, which sets its phase
     long ms_per_frame = 16;    // the fixed clock's step
     std::vector<KeyPress> keys;
-    ViewOptions view;  // how the panels are drawn (app/app_state.hpp)
+    ViewOptions view;
 };
 
 enum class FieldKind {

@@ -193,7 +193,8 @@ int find_input_panel(AppState& app, const Options& options) {
     const TestGenerator generator = app.catalogue[options.request.select].generator;
     for (std::int32_t frame = 1; frame <= kPhasePeriod; ++frame) {
         generator(phase_of_frame(frame), app.working, app.tests);
-        draw_panel(app.working, app.draw_colour, app.canvas, kInputPanelX, kInputPanelStyle);
+        draw_panel(app.working, app.draw_colour, app.canvas, kInputPanelX,
+                   panel_styles(app.view).input);
         bool equal = true;
         for (int y = kPanelTop; y < kPanelTop + kPanelSide && equal; ++y) {
             const std::size_t at = pixel_offset(app.canvas, kInputPanelX, y);
@@ -229,12 +230,13 @@ std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outpu
     const Canvas* phase_canvas = &app.canvas;
     RgbColor pen = app.draw_colour;
     if (app.condensed) {
+        const PanelStyles styles = panel_styles(app.view);
         phase_x = kMagnitudePanelX;
         if (app.show_magnitude) {
-            draw_panel(app.transformed, pen, other, phase_x, kPhasePanelStyle);
+            draw_panel(app.transformed, pen, other, phase_x, styles.phase);
             phase_canvas = &other;
         } else {
-            draw_panel(app.transformed, pen, other, magnitude_x, kMagnitudePanelStyle);
+            draw_panel(app.transformed, pen, other, magnitude_x, styles.magnitude);
             magnitude_canvas = &other;
         }
     }
