@@ -18,6 +18,7 @@
 #include "app/headless.hpp"
 #include "app/input.hpp"
 #include "app/report.hpp"
+#include "app/sdl_session.hpp"
 
 namespace {
 
@@ -70,17 +71,15 @@ int main(int argc, char* argv[]) {
         std::perror(ZARVO_ASSETS_DIR);
         return 1;
     }
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    const SdlSession sdl(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     AppState app;
     if (const std::string error = start_headless(app, condensed, sdl_ticks()); !error.empty()) {
         log_error(error);
-        SDL_Quit();
         return 1;
     }
     const CanvasReport report = app.canvas.create(app.layout_width, window_title(app));
     say_canvas_report(report);
     if (report.outcome != CanvasReport::Outcome::kReady) {
-        SDL_Quit();
         return exit_status_of(report.outcome);
     }
     start_overlay(app, sdl_ticks());
@@ -113,6 +112,5 @@ int main(int argc, char* argv[]) {
     std::fflush(stdout);
     SDL_DestroyRenderer(app.canvas.renderer);
     SDL_DestroyWindow(app.canvas.window);
-    SDL_Quit();
     return 0;
 }
