@@ -2,8 +2,9 @@
 // transforms it and shows input, magnitude and phase side by side.
 //
 // main reads top to bottom: start-up in its fixed order, the frame loop,
-// shutdown. Everything runs on this one thread. SDL is shut down when main
-// leaves, whichever way, by the session that started it.
+// shutdown. Everything runs on this one thread. Shutdown is the end of
+// main's scope, on every way out: the presenter releases the window and its
+// GL objects, then the SDL session shuts SDL down.
 #include <SDL.h>
 
 #include "app/app_state.hpp"
@@ -11,6 +12,7 @@
 #include "app/input.hpp"
 #include "app/report.hpp"
 #include "app/sdl_session.hpp"
+#include "display/presenter.hpp"
 #include "display/sheet_bmp.hpp"
 #include "inputs/picture_sheets.hpp"
 
@@ -40,8 +42,12 @@ int main(int /*argc*/, char* /*argv*/[]) {
         return 1;
     }
 
-    // The window: its status lines and errors in the order they came.
-    const CanvasReport report = app.canvas.create(app.layout_width, window_title(app));
+    // The canvas, dark red until the first frame, and the window that shows
+    // it, declared after the SDL session so that it is gone before SDL shuts
+    // down: its status lines and errors in the order they came.
+    init_canvas_buffer(app.canvas, app.layout_width);
+    Presenter presenter;
+    const CanvasReport report = presenter.create(app.canvas, window_title(app));
     say_canvas_report(report);
     if (report.outcome != CanvasReport::Outcome::kReady) {
         return exit_status_of(report.outcome);
@@ -56,11 +62,9 @@ int main(int /*argc*/, char* /*argv*/[]) {
     do {
         poll_input(app.input);
         compose_frame(app);
-        app.canvas.present();
+        presenter.present(app.canvas);
         SDL_Delay(4);
     } while (!app.input.quit);
 
-    SDL_DestroyRenderer(app.canvas.renderer);
-    SDL_DestroyWindow(app.canvas.window);
     return 0;
 }

@@ -19,6 +19,7 @@
 #include "app/input.hpp"
 #include "app/report.hpp"
 #include "app/sdl_session.hpp"
+#include "display/presenter.hpp"
 
 namespace {
 
@@ -30,7 +31,8 @@ double seconds_since(Clock::time_point start) {
 
 // Runs the loop for `seconds`; test < 0 presents the canvas unchanged.
 // Adds the frames and the time spent to the totals.
-void run_loop(AppState& app, int test, double seconds, long& frames, double& spent) {
+void run_loop(AppState& app, Presenter& presenter, int test, double seconds, long& frames,
+              double& spent) {
     if (test >= 0) {
         app.selection = test;
     }
@@ -40,17 +42,17 @@ void run_loop(AppState& app, int test, double seconds, long& frames, double& spe
         if (test >= 0) {
             compose_frame(app);
         }
-        app.canvas.present();
+        presenter.present(app.canvas);
         SDL_Delay(4);
         ++frames;
     }
     spent += seconds_since(start);
 }
 
-double present_ms(AppState& app, int count) {
+double present_ms(const AppState& app, Presenter& presenter, int count) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < count; ++i) {
-        app.canvas.present();
+        presenter.present(app.canvas);
     }
     return seconds_since(start) * 1000.0 / count;
 }
@@ -77,7 +79,8 @@ int main(int argc, char* argv[]) {
         log_error(error);
         return 1;
     }
-    const CanvasReport report = app.canvas.create(app.layout_width, window_title(app));
+    Presenter presenter;
+    const CanvasReport report = presenter.create(app.canvas, window_title(app));
     say_canvas_report(report);
     if (report.outcome != CanvasReport::Outcome::kReady) {
         return exit_status_of(report.outcome);
@@ -94,9 +97,9 @@ int main(int argc, char* argv[]) {
     std::vector<double> spent(variants.size(), 0.0);
     double present_total = 0.0;
     for (int round = 0; round < rounds; ++round) {
-        present_total += present_ms(app, 30);
+        present_total += present_ms(app, presenter, 30);
         for (std::size_t v = 0; v < variants.size(); ++v) {
-            run_loop(app, variants[v], seconds / rounds, frames[v], spent[v]);
+            run_loop(app, presenter, variants[v], seconds / rounds, frames[v], spent[v]);
         }
     }
     std::printf("layout %s, %.1f s per loop in %d rounds\n", condensed ? "condensed" : "full",
@@ -110,7 +113,5 @@ int main(int argc, char* argv[]) {
                     app.catalogue[variants[v]].label, rate, 100.0 * rate / unchanged);
     }
     std::fflush(stdout);
-    SDL_DestroyRenderer(app.canvas.renderer);
-    SDL_DestroyWindow(app.canvas.window);
     return 0;
 }
