@@ -3,8 +3,6 @@
 // panels as PNG files; a picture of the user's can take the place of a
 // picture test. Its options are listed by --help (usage() below); those that
 // say what a frame shows are a frame request's (app/frame_request.hpp).
-#include <SDL.h>
-
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "app/headless.hpp"
 #include "app/picture_files.hpp"
 #include "app/report.hpp"
+#include "app/sdl_session.hpp"
 #include "display/panels.hpp"
 #include "files/image_file.hpp"
 #include "files/output_files.hpp"
@@ -340,9 +339,9 @@ int render(const Options& options) {
 
 int main(int argc, char* argv[]) {
     const Options options = parse_options(argc, argv);
-    const int status = render(options);
-    // SDL_Quit frees SDL's per-thread error buffer, so that the leak checks
-    // of the tests that run the renderer stay meaningful.
-    SDL_Quit();
-    return status;
+    // SDL is not initialised, but its BMP decoder keeps a per-thread error
+    // buffer that only SDL_Quit frees: the session's end frees it, so that
+    // the leak checks of the tests that run the renderer stay meaningful.
+    const SdlSession sdl;
+    return render(options);
 }

@@ -4,14 +4,14 @@
 
 #include <string>
 
-#include "display/canvas.hpp"
+#include "display/canvas_report.hpp"
 
 // Logs `message` (without a final line feed) as one error line through
 // SDL's log, in the application category: "ERROR: <message>" on standard
 // error.
 void log_error(const std::string& message);
 
-// Says what Canvas::create reported, in its order: status lines to standard
+// Says what Presenter::create reported, in its order: status lines to standard
 // output (flushed at once, so that a pipe or a file sees them while the
 // program runs), error lines to SDL's log.
 void say_canvas_report(const CanvasReport& report);

@@ -18,6 +18,8 @@
 #include "app/headless.hpp"
 #include "app/input.hpp"
 #include "app/report.hpp"
+#include "app/sdl_session.hpp"
+#include "display/presenter.hpp"
 
 namespace {
 
@@ -29,7 +31,8 @@ double seconds_since(Clock::time_point start) {
 
 // Runs the loop for `seconds`; test < 0 presents the canvas unchanged.
 // Adds the frames and the time spent to the totals.
-void run_loop(AppState& app, int test, double seconds, long& frames, double& spent) {
+void run_loop(AppState& app, Presenter& presenter, int test, double seconds, long& frames,
+              double& spent) {
     if (test >= 0) {
         app.selection = test;
     }
@@ -39,17 +42,17 @@ void run_loop(AppState& app, int test, double seconds, long& frames, double& spe
         if (test >= 0) {
             compose_frame(app);
         }
-        app.canvas.present();
+        presenter.present(app.canvas);
         SDL_Delay(4);
         ++frames;
     }
     spent += seconds_since(start);
 }
 
-double present_ms(AppState& app, int count) {
+double present_ms(const AppState& app, Presenter& presenter, int count) {
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < count; ++i) {
-        app.canvas.present();
+        presenter.present(app.canvas);
     }
     return seconds_since(start) * 1000.0 / count;
 }
@@ -70,17 +73,16 @@ int main(int argc, char* argv[]) {
         std::perror(ZARVO_ASSETS_DIR);
         return 1;
     }
-    SDL_Init(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
+    const SdlSession sdl(SDL_INIT_VIDEO | SDL_INIT_TIMER | SDL_INIT_EVENTS);
     AppState app;
     if (const std::string error = start_headless(app, condensed, sdl_ticks()); !error.empty()) {
         log_error(error);
-        SDL_Quit();
         return 1;
     }
-    const CanvasReport report = app.canvas.create(app.layout_width, window_title(app));
+    Presenter presenter;
+    const CanvasReport report = presenter.create(app.canvas, window_title(app));
     say_canvas_report(report);
     if (report.outcome != CanvasReport::Outcome::kReady) {
-        SDL_Quit();
         return exit_status_of(report.outcome);
     }
     start_overlay(app, sdl_ticks());
@@ -95,9 +97,9 @@ int main(int argc, char* argv[]) {
     std::vector<double> spent(variants.size(), 0.0);
     double present_total = 0.0;
     for (int round = 0; round < rounds; ++round) {
-        present_total += present_ms(app, 30);
+        present_total += present_ms(app, presenter, 30);
         for (std::size_t v = 0; v < variants.size(); ++v) {
-            run_loop(app, variants[v], seconds / rounds, frames[v], spent[v]);
+            run_loop(app, presenter, variants[v], seconds / rounds, frames[v], spent[v]);
         }
     }
     std::printf("layout %s, %.1f s per loop in %d rounds\n", condensed ? "condensed" : "full",
@@ -111,8 +113,5 @@ int main(int argc, char* argv[]) {
                     app.catalogue[variants[v]].label, rate, 100.0 * rate / unchanged);
     }
     std::fflush(stdout);
-    SDL_DestroyRenderer(app.canvas.renderer);
-    SDL_DestroyWindow(app.canvas.window);
-    SDL_Quit();
     return 0;
 }

@@ -8,9 +8,7 @@
 void init_canvas_buffer(Canvas& canvas, int width) {
     assert(width > 0);
     canvas.width = width;
-    canvas.window_width = width;
     canvas.height = kCanvasHeight;
-    canvas.window_height = kCanvasHeight;
     const std::size_t bytes = static_cast<std::size_t>(width) * kCanvasHeight * 3;
     canvas.buffer = FrameBuffer(bytes);
     canvas.pixels = static_cast<std::uint8_t*>(canvas.buffer.data);

@@ -1,12 +1,13 @@
-// Canvas::create and Canvas::present: the window, the GL context and the
-// one textured quad that shows the canvas.
+// Presenter::create and Presenter::present: the window, the GL context and
+// the one textured quad that shows the canvas; and their release.
+#include "display/presenter.hpp"
+
 #include <GL/glew.h>
 #include <SDL.h>
 
+#include <cassert>
 #include <string>
 #include <utility>
-
-#include "display/canvas.hpp"
 
 namespace {
 
@@ -92,17 +93,19 @@ bool build_program(GLuint& program, CanvasReport& report) {
 
 }  // namespace
 
-CanvasReport Canvas::create(int width_, const char* title) {
+CanvasReport Presenter::create(const Canvas& canvas, const char* title) {
+    assert(window == nullptr && context == nullptr);
     CanvasReport report;
-    init_canvas_buffer(*this, width_);
+    width = canvas.width;
+    height = canvas.height;
 
-    window =
-        SDL_CreateWindow(title, kWindowX, kWindowY, window_width, window_height, SDL_WINDOW_OPENGL);
+    window = SDL_CreateWindow(title, kWindowX, kWindowY, width, height, SDL_WINDOW_OPENGL);
     renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
 
     // No context attributes: SDL's default context, which must offer the
     // compatibility profile (immediate mode, GL_CLAMP, gl_Vertex in GLSL).
-    if (SDL_GL_CreateContext(window) == nullptr) {
+    context = SDL_GL_CreateContext(window);
+    if (context == nullptr) {
         say_error(report, std::string("Unable to create OpenGL context: ") + SDL_GetError() + "\n");
         report.outcome = CanvasReport::Outcome::kNoContext;
         return report;
@@ -126,12 +129,14 @@ CanvasReport Canvas::create(int width_, const char* title) {
     report.lines.push_back({false, "Window dimensions: " + std::to_string(width) + " x " +
                                        std::to_string(height) + "\n"});
 
+    // A program that fails to link is still held, and released with the rest.
     GLuint linked = 0;
-    if (!build_program(linked, report)) {
+    const bool built = build_program(linked, report);
+    program = linked;
+    if (!built) {
         report.outcome = CanvasReport::Outcome::kShadersFailed;
         return report;
     }
-    program = linked;
 
     GLuint name = 0;
     glGenTextures(1, &name);
@@ -139,7 +144,8 @@ CanvasReport Canvas::create(int width_, const char* title) {
     texture = name;
     glBindTexture(GL_TEXTURE_2D, texture);
     check_gl_error(report);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                 canvas.pixels);
     check_gl_error(report);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     check_gl_error(report);
@@ -156,14 +162,15 @@ CanvasReport Canvas::create(int width_, const char* title) {
     return report;
 }
 
-void Canvas::present() {
+void Presenter::present(const Canvas& canvas) {
+    assert(canvas.width == width && canvas.height == height);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
     // Rows are 3 * width bytes; both widths in use (1640, 1100) make that a
     // multiple of 4, the default unpack alignment, so rows arrive unshifted.
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, canvas.pixels);
     glUseProgram(program);
     glUniform1i(font_uniform, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -189,4 +196,28 @@ void Canvas::present() {
     glDisable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, 0);
     SDL_GL_SwapWindow(window);
+}
+
+Presenter::~Presenter() {
+    if (context != nullptr) {
+        // GL names mean something only in their context. Ours has been
+        // current since create, but the renderer keeps a context of its own
+        // on the same window and SDL makes that one current whenever the
+        // renderer works: make sure, then delete. The shader objects go with
+        // the context.
+        SDL_GL_MakeCurrent(window, context);
+        if (program != 0) {
+            glDeleteProgram(program);
+        }
+        if (texture != 0) {
+            glDeleteTextures(1, &texture);
+        }
+        SDL_GL_DeleteContext(context);
+    }
+    if (renderer != nullptr) {
+        SDL_DestroyRenderer(renderer);
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
 }

@@ -6,7 +6,6 @@
 //
 // Prints one line per frame measured: "LAYOUT TEST MILLISECONDS", the median
 // over 7 runs of 50 frames, after 20 frames of warm-up.
-#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 
 #include "app/compose_frame.hpp"
 #include "app/headless.hpp"
+#include "app/sdl_session.hpp"
 #include "base/simd_targets.hpp"
 
 namespace {
@@ -65,6 +65,9 @@ int main(int argc, char* argv[]) {
         std::perror(argv[1]);
         return 1;
     }
+    // The sheets are read through SDL, which keeps an error buffer until it
+    // is shut down.
+    const SdlSession sdl;
     for (const bool condensed : {false, true}) {
         AppState app;
         FixedClock clock;
@@ -78,6 +81,5 @@ int main(int argc, char* argv[]) {
                         median_frame_ms(app, test));
         }
     }
-    SDL_Quit();
     return 0;
 }

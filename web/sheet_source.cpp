@@ -6,13 +6,13 @@
 //   zarvo-web-sheets ASSETS_DIR OUT.cpp
 //
 // Exit status 0, 1 when a file cannot be read or written, 64 for bad usage.
-#include <SDL.h>
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/sdl_session.hpp"
 #include "display/sheet_bmp.hpp"
 #include "inputs/catalogue.hpp"
 #include "inputs/picture_sheets.hpp"
@@ -45,6 +45,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "usage: zarvo-web-sheets ASSETS_DIR OUT.cpp\n");
         return 64;
     }
+    // The sheets are read through SDL, which keeps an error buffer until it
+    // is shut down.
+    const SdlSession sdl;
     const std::string dir = argv[1];
     const std::string out_path = argv[2];
     struct Item {
@@ -101,6 +104,5 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "zarvo-web-sheets: cannot write %s\n", out_path.c_str());
         return 1;
     }
-    SDL_Quit();
     return 0;
 }

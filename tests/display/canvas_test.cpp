@@ -11,9 +11,7 @@ TEST(Canvas, BufferIsDarkRedWithPackedRows) {
     for (const int width : {1640, 1100}) {
         const Canvas c = canvas_without_window(width);
         EXPECT_EQ(c.width, width);
-        EXPECT_EQ(c.window_width, width);
         EXPECT_EQ(c.height, 800);
-        EXPECT_EQ(c.window_height, 800);
         for (int i = 0; i < width * 800; ++i) {
             ASSERT_EQ(c.pixels[3 * i], 50);
             ASSERT_EQ(c.pixels[3 * i + 1], 0);
@@ -65,8 +63,8 @@ TEST(ClearAroundPanels, LeavesThePanelsAndBlackensTheRest) {
         int width;
         std::vector<int> panels;
     };
-    for (const Case& c : {Case{1100, {21, 555}}, Case{1640, {21, 555, 1089}},
-                          Case{1024, {0, 512}}, Case{600, {88}}, Case{600, {}}}) {
+    for (const Case& c : {Case{1100, {21, 555}}, Case{1640, {21, 555, 1089}}, Case{1024, {0, 512}},
+                          Case{600, {88}}, Case{600, {}}}) {
         Canvas canvas = canvas_without_window(c.width);
         clear_canvas_around_panels(canvas, c.panels.data(), static_cast<int>(c.panels.size()));
         for (int y = 0; y < 800; ++y) {
