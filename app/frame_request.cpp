@@ -19,8 +19,8 @@ std::string alternatives(const char* const* names, int count) {
 }
 
 // A decimal integer from `low` to `high`, the whole text; else the message.
-std::string parse_number(std::string_view text, const char* noun, long low, long high,
-                         long& value) {
+[[nodiscard]] std::string parse_number(std::string_view text, const char* noun, long low, long high,
+                                       long& value) {
     const std::string copy(text);
     char* end = nullptr;
     errno = 0;
@@ -33,8 +33,8 @@ std::string parse_number(std::string_view text, const char* noun, long low, long
     return {};
 }
 
-std::string parse_key_presses(std::string_view list, const RequestField& field,
-                              std::vector<KeyPress>& keys) {
+[[nodiscard]] std::string parse_key_presses(std::string_view list, const RequestField& field,
+                                            std::vector<KeyPress>& keys) {
     std::size_t start = 0;
     while (start < list.size()) {
         std::size_t end = list.find(',', start);

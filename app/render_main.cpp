@@ -177,7 +177,7 @@ Options parse_options(int argc, char* argv[]) {
 
 // Every frame number of one phase period whose input panel equals the
 // screenshot's.
-int find_input_panel(AppState& app, const Options& options) {
+[[nodiscard]] int find_input_panel(AppState& app, const Options& options) {
     RgbImage shot;
     if (const std::string error = read_ppm(options.find_input_panel, shot); !error.empty()) {
         std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
@@ -221,7 +221,7 @@ std::string from_start(const std::string& path) {
 // the rest of the run's files. In the condensed layout the spectrum panel
 // not shown is drawn with the same code onto a copy of the canvas, so both
 // come from what the frame computed.
-std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outputs) {
+[[nodiscard]] std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outputs) {
     Canvas other = canvas_without_window(app.canvas.width);
     int magnitude_x = kMagnitudePanelX;
     int phase_x = kPhasePanelX;
@@ -263,7 +263,8 @@ std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outpu
 }
 
 // The canvas at `path`, in the format its name asks for, staged.
-std::string stage_canvas(const Canvas& canvas, const std::string& path, OutputSet& outputs) {
+[[nodiscard]] std::string stage_canvas(const Canvas& canvas, const std::string& path,
+                                       OutputSet& outputs) {
     const ImageFormat format = image_format_of(path);
     std::string data;
     if (format == ImageFormat::kPng) {

@@ -45,7 +45,7 @@ struct Presenter {
     // is to be said and how it ended. On a failure, what was created stays
     // held until the presenter is destroyed.
     // Preconditions: SDL's video is initialised; called once.
-    CanvasReport create(const Canvas& canvas, const char* title);
+    [[nodiscard]] CanvasReport create(const Canvas& canvas, const char* title);
 
     // Uploads the whole canvas into the texture, draws it over the window and
     // swaps. Tests nothing.
