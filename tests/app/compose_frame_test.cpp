@@ -101,7 +101,8 @@ TEST_F(ComposeFrame, SelectionStepsAndWraps) {
     struct Case {
         int from, step, to;
     };
-    const Case cases[] = {{0, -1, 9}, {9, 1, 0}, {4, 1, 5}, {4, -1, 3}, {4, 0, 4}};
+    const int last = kTestCount - 1;
+    const Case cases[] = {{0, -1, last}, {last, 1, 0}, {4, 1, 5}, {4, -1, 3}, {4, 0, 4}};
     AppState& a = start(false);
     for (const Case& c : cases) {
         a.selection = c.from;
