@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """The Debian package, as a user would meet it.
 
-Builds the package with scripts/package.sh (the release build and CPack),
+Builds the package with scripts/package.sh from the build under test
+(ZARVO_BUILD_DIR: its CPack, stripping the binaries as for the release),
 holds it to lintian (no errors), unpacks it with dpkg-deb -x into the folder
 ZARVO_PACKAGE_ROOT names and checks the tree: the program, the command and
-zarvo-render, the four BMP files, a valid desktop entry, the icon at each
-size of the hicolor theme, valid AppStream metadata and manual pages that
-man renders. package_window_test.py then starts the unpacked program.
+zarvo-render, the program's BMP files, a valid desktop entry, the icon at
+each size of the hicolor theme, valid AppStream metadata and manual pages
+that man renders. package_window_test.py then starts the unpacked program.
 """
 
 import gzip
@@ -17,9 +18,10 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "window"))
-from harness import Checks, env_path  # noqa: E402
+from harness import Checks, constants, env_path  # noqa: E402
 
 SOURCE = env_path("ZARVO_SOURCE_DIR")
+BUILD = env_path("ZARVO_BUILD_DIR")
 VERSION = env_path("ZARVO_VERSION")
 ROOT = env_path("ZARVO_PACKAGE_ROOT")
 APP_ID = "org.zarvo.Zarvo"
@@ -40,7 +42,7 @@ def png_size(path):
     return struct.unpack(">II", head[16:24])
 
 
-built = run([os.path.join(SOURCE, "scripts", "package.sh")])
+built = run([os.path.join(SOURCE, "scripts", "package.sh"), BUILD])
 if built.returncode != 0:
     print(built.stdout[-4000:], built.stderr[-4000:], sep="\n")
     sys.exit("scripts/package.sh failed")
@@ -69,7 +71,7 @@ for path in ["bin/zarvo", "bin/zarvo-render", "libexec/zarvo/zarvo"]:
     full = os.path.join(usr, path)
     checks.check(os.path.isfile(full) and os.access(full, os.X_OK),
                  f"usr/{path} is an executable file")
-for name in ["ostrel-512x512.bmp", "vhs-512x512.bmp", "sierpinsky-512x512.bmp", "font2.bmp"]:
+for name in constants()["picture_files"] + [constants()["font_file"]]:
     with open(os.path.join(SOURCE, "assets", name), "rb") as f:
         source = f.read()
     installed = os.path.join(usr, "share", "zarvo", name)
