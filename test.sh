@@ -7,8 +7,22 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/packages.sh
-ensure_packages "${zarvo_build_packages[@]}" "${zarvo_display_packages[@]}" "${zarvo_test_packages[@]}" \
-  "${zarvo_package_packages[@]}"
+ensure_packages "${zarvo_build_packages[@]}" "${zarvo_test_packages[@]}"
+# What only running the tests needs (the virtual display and screenshots,
+# the picture tools, the package's checkers) installs, as root, while the
+# first build compiles: the download and dpkg then overlap the compiler
+# instead of coming before it. Anyone else learns at once what to install.
+run_packages=("${zarvo_display_packages[@]}" "${zarvo_test_tool_packages[@]}"
+  "${zarvo_package_packages[@]}")
+later_log=$(mktemp)
+trap 'rm -f "$later_log"' EXIT
+if [ "$(id -u)" -eq 0 ]; then
+  ensure_packages "${run_packages[@]}" >"$later_log" 2>&1 &
+  later=$!
+else
+  ensure_packages "${run_packages[@]}"
+  later=
+fi
 
 werror=OFF
 [ "${ZARVO_WERROR:-0}" = 1 ] && werror=ON
@@ -16,6 +30,12 @@ jobs=$(nproc)
 
 cmake --preset default -DZARVO_WARNINGS_AS_ERRORS=$werror >/dev/null
 cmake --build --preset default -j "$jobs"
+if [ -n "$later" ] && ! wait "$later"; then
+  cat "$later_log" >&2
+  echo "test.sh: the packages the tests run could not be installed" >&2
+  exit 1
+fi
+cat "$later_log"
 # The soak (label soak) takes minutes: tests/window/soak.sh runs it.
 ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
 
@@ -23,7 +43,7 @@ ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
 # the same bytes, without the sanitizers' cost.
 cmake --preset asan -DZARVO_WARNINGS_AS_ERRORS=$werror -DZARVO_ORACLE_RENDER="$PWD/build/app/zarvo-render" >/dev/null
 cmake --build --preset asan -j "$jobs"
-# The package test (label package) builds and checks the release package: once is enough.
+# The package test (label package) packages the default build: once is enough.
 # Leak checking is on, but for the window tests, which turn it off
 # themselves: the GL driver and D-Bus keep allocations to the end by design.
 # Any other report ends the program with a failure status, which the tests

@@ -6,9 +6,11 @@ zarvo_build_packages=(build-essential cmake pkg-config libhwy-dev libsdl2-dev li
   libgl1-mesa-dri libegl1 libegl-mesa0 libx11-dev)
 # What a display-less machine needs to show the window and take screenshots.
 zarvo_display_packages=(xvfb xauth xdotool x11-apps x11-utils imagemagick)
-# The pictures tests make with other tools: cjpeg and djpeg, exiftool.
-zarvo_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev python3
-  libjpeg-turbo-progs libimage-exiftool-perl)
+# What the tests and benchmarks build against, and Python, which runs the
+# program's tests.
+zarvo_test_packages=(libgtest-dev libgmock-dev libbenchmark-dev libfftw3-dev libkissfft-dev python3)
+# The tools the tests make pictures with: cjpeg and djpeg, exiftool.
+zarvo_test_tool_packages=(libjpeg-turbo-progs libimage-exiftool-perl)
 # Making the Debian package (scripts/package.sh) and checking it, its
 # desktop entry, metadata and manual pages (tests/package).
 zarvo_package_packages=(dpkg-dev fakeroot file gzip man-db lintian desktop-file-utils appstream)
@@ -70,8 +72,13 @@ ensure_packages() {
     return 1
   fi
   echo "Installing: ${missing[*]}"
-  # A stale package list makes install fail on a fresh machine: update first.
-  apt-get update -qq
+  # A stale package list makes install fail on a fresh machine: update first
+  # (once: an install later in the same run, even in a subshell, finds the
+  # lists fresh).
+  if [ -z "${zarvo_apt_updated:-}" ]; then
+    apt-get update -qq
+    zarvo_apt_updated=1
+  fi
   # After an install that adds manual pages, man-db's trigger scans every
   # page folder that changed: where one folder holds some twenty thousand
   # pages (as in container images made from many packages) that is one to
