@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(__file__))
-from harness import Checks, Program, Xvfb, env_path, find_window, key  # noqa: E402
+from harness import Checks, Program, Xvfb, constants, env_path, find_window, key  # noqa: E402
 
 checks = Checks()
 
@@ -72,7 +72,7 @@ with Xvfb(1280, 1024) as x:
     empty = tempfile.mkdtemp(prefix="zarvo-no-assets-")
     try:
         run_case("no assets", x.env(), ["SDL_Quit"], 1,
-                 "ERROR: Unable to open surface: ostrel-512x512.bmp", cwd=empty)
+                 "ERROR: Unable to open surface: " + constants()["picture_files"][0], cwd=empty)
     finally:
         shutil.rmtree(empty, ignore_errors=True)
 
