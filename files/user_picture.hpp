@@ -22,8 +22,7 @@
 #include <string>
 #include <vector>
 
-// The largest width and height of a user's picture.
-constexpr int kMaxPictureSide = 16384;
+#include "inputs/grey_sheet.hpp"
 
 // The largest file read as a picture: more than any picture of at most
 // kMaxPictureSide a side needs that compresses at all (a plain BMP of that

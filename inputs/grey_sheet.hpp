@@ -9,6 +9,10 @@
 
 constexpr int kSheetSide = 512;
 
+// The largest width and height of a user's picture, in every front end that
+// takes one (files/user_picture.hpp, the page).
+constexpr int kMaxPictureSide = 16384;
+
 // The grey of one pixel: the luma of the portrait's asset tool,
 // Y = (299 R + 587 G + 114 B + 500) / 1000 (Rec. 601 weights, rounded half
 // up), composited over black by its alpha, (Y A + 127) / 255 (rounded to
