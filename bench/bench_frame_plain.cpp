@@ -25,15 +25,15 @@
 
 #include "app/compose_frame.hpp"
 #include "app/headless.hpp"
+#include "base/simd_targets.hpp"
+#include "bench/median_reporter.hpp"
 #include "display/panel_kernels.hpp"
 #include "display/panels.hpp"
 #include "inputs/images.hpp"
 #include "inputs/pattern_kernels.hpp"
 #include "inputs/picture_fill.hpp"
-#include "median_reporter.hpp"
-#include "plain_fft.hpp"
-#include "reference.hpp"
-#include "base/simd_targets.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace {
 

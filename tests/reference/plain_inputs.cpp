@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "plain_fft.hpp"
-#include "plain_kernels.hpp"
+#include "tests/reference/plain_kernels.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace reference {
 

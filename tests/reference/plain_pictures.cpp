@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "inputs/images.hpp"
-#include "reference.hpp"
+#include "tests/reference/reference.hpp"
 
 namespace reference {
 

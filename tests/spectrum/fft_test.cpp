@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/bit_compare.hpp"
-#include "plain_fft.hpp"
+#include "base/simd_targets.hpp"
 #include "spectrum/complex_grid.hpp"
 #include "spectrum/fft_kernels.hpp"
-#include "base/simd_targets.hpp"
+#include "tests/spectrum/plain_fft.hpp"
+#include "tests/support/bit_compare.hpp"
 
 namespace {
 
