@@ -18,7 +18,7 @@ void start_grids_and_catalogue(AppState& app) {
     fill_catalogue(app.catalogue);
     prepare_patterns(app.working.width, app.working.height);
     // Same size, so the transform grid keeps its array: the same state as a
-    // fresh copy, transformed once (which gives it its scratch).
+    // fresh copy, transformed once (which gives it its plan).
     app.transformed.copy_from(app.working);
     app.transformed.transform_2d();
 }

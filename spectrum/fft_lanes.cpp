@@ -50,7 +50,6 @@
 
 #include "spectrum/fft_kernels.hpp"
 #include "spectrum/fft_plan.hpp"
-#include "spectrum/grid_storage.hpp"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "spectrum/fft_lanes.cpp"
@@ -626,9 +625,6 @@ void transform_2d_lanes(ComplexGrid& grid, const Complex* source) {
         transform_2d_portable(grid);
         return;
     }
-    // The kernel needs no scratch, but every transform leaves the grid with
-    // one (the portable form's work space), whichever form ran.
-    grid_scratch(grid);
     float* samples = &grid.samples[0].re;
     // The row pass only reads its rows, so they may come from another grid.
     const float* rows = source != nullptr ? &source[0].re : samples;
