@@ -19,7 +19,7 @@ void start_grids_and_catalogue(AppState& app) {
     fill_catalogue(app.catalogue);
     app.tests.thingie = make_thingie_tables(app.working.width, app.working.height);
     // Same size, so the transform grid keeps its array: the same state as a
-    // fresh copy, transformed once (which gives it its scratch).
+    // fresh copy, transformed once (which gives it its plan).
     app.transformed.copy_from(app.working);
     app.transformed.transform_2d();
 }

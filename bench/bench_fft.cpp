@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "fft_bench.hpp"
-#include "median_reporter.hpp"
-#include "plain_fft.hpp"
+#include "base/simd_targets.hpp"
+#include "bench/fft_bench.hpp"
+#include "bench/median_reporter.hpp"
 #include "spectrum/complex_grid.hpp"
 #include "spectrum/fft_kernels.hpp"
-#include "base/simd_targets.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace fft_bench {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <utility>
 
-#include "fft_bench.hpp"
+#include "bench/fft_bench.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "fft_bench.hpp"
+#include "bench/fft_bench.hpp"
 
 namespace {
 

@@ -27,15 +27,15 @@
 #include "app/frame_layout.hpp"
 #include "app/headless.hpp"
 #include "base/simd_targets.hpp"
+#include "bench/median_reporter.hpp"
 #include "display/panel_kernels.hpp"
 #include "display/panels.hpp"
 #include "inputs/catalogue.hpp"
 #include "inputs/pattern_kernels.hpp"
 #include "inputs/picture_fill.hpp"
-#include "median_reporter.hpp"
-#include "plain_fft.hpp"
-#include "portable_kernels.hpp"
-#include "reference.hpp"
+#include "tests/reference/portable_kernels.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace {
 

@@ -26,11 +26,10 @@ namespace HWY_NAMESPACE {
 namespace hn = hwy::HWY_NAMESPACE;
 
 // Each step below runs on N vectors before the next step starts. The
-// estimate is one long chain of dependent operations, some seventy cycles
-// from the parts to the angle; with N independent chains side by side in
-// program order the core has more of them in flight (the phase panel took
-// 8 % less on SSE4 and AVX2 with the four vectors of a group interleaved).
-// The lanes run the same operations whatever N is.
+// estimate is one long chain of dependent operations from the parts to the
+// angle; with N independent chains side by side in program order the core
+// has more of them in flight. The lanes run the same operations whatever N
+// is.
 #define ZARVO_EACH(i, N) _Pragma("GCC unroll 16") for (std::size_t i = 0; i < (N); ++i)
 
 // a + b s, the two operations in this order.

@@ -64,7 +64,7 @@ HWY_INLINE void sine_bounds(VF a, VF& below, VF& above) {
 }
 #else
 // Two double vectors per float vector, so that the float work runs at full
-// width (at half width "Thingie" took a quarter longer).
+// width rather than at the half that one double vector holds.
 HWY_INLINE void sine_bounds(VF a, VF& below, VF& above) {
     const DF df;
     const hn::Half<DF> dh;

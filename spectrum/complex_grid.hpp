@@ -6,8 +6,9 @@
 //
 // Ownership: the grid owns `samples` and `scratch` (frame buffers aligned at
 // least to a cache line, see base/frame_buffer.hpp) and `plan`, and
-// releases them itself. `scratch` is null until the first transpose or
-// transform and `plan` until the first transform; both are then kept, so a
+// releases them itself. `scratch` is null until the first transpose (the
+// portable transform transposes; the vector one, which a frame runs, never
+// does) and `plan` until the first transform; both are then kept, so a
 // steady frame allocates nothing.
 #pragma once
 
@@ -42,8 +43,8 @@ struct ComplexGrid {
 
     // Makes this grid equal to `source`. On equal sizes the existing sample
     // array is kept; on a size change the grid takes the source's size and a
-    // new sample array, and drops its scratch and plan (made again by the
-    // next transpose or transform at the new size).
+    // new sample array, and drops its scratch and plan (each made again at
+    // the new size when next needed).
     void copy_from(const ComplexGrid& source);
 
     // Every sample becomes 0 + 0i (all bits zero).
@@ -54,9 +55,11 @@ struct ComplexGrid {
     void transpose();
 
     // The 2-D forward transform in place (see spectrum/fft.hpp).
-    // Precondition: square grid with a power-of-two side. Uses `scratch` as
-    // work space (its contents afterwards mean nothing) and leaves it and
-    // `plan` allocated.
+    // Precondition: square grid with a power-of-two side. Leaves `plan`
+    // allocated. The vector form (sides 64 to 1024) neither makes nor
+    // touches `scratch`; on other sides the portable form transposes
+    // through it (made on first use and kept; its contents afterwards mean
+    // nothing).
     void transform_2d();
 
     // copy_from(source) followed by transform_2d(), with the same result and

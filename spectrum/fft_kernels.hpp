@@ -4,7 +4,8 @@
 // Each gives exactly the bits of the row / transpose / row / transpose
 // definition in spectrum/fft.hpp, on any CPU and every SIMD target.
 // Precondition of each: a square grid with a power-of-two side (a 0 x 0 grid
-// is left as it is). Each leaves `scratch` allocated.
+// is left as it is). Each leaves `plan` allocated; only the transposes of
+// the portable form use `scratch`, which they make on first use.
 #pragma once
 
 #include "spectrum/complex_grid.hpp"
@@ -19,10 +20,11 @@ void transform_2d_portable(ComplexGrid& grid);
 
 // One row, then runs of rows for the columns, in the SIMD lanes of the
 // target that dispatch runs now (base/simd_targets.hpp); the row outputs
-// are kept in `samples` itself (the kernel leaves `scratch` untouched).
-// Sides from 64 to 1024 run the kernel; other sides fall back to
+// are kept in `samples` itself, and the kernel neither makes nor touches
+// `scratch`. Sides from 64 to 1024 run the kernel; other sides fall back to
 // transform_2d_portable. With `source` (width x height samples, not
 // overlapping the grid's arrays) the rows are read from there instead of
 // from `samples`: the grid ends as if `source` had been copied in first.
-// Allocates nothing once `scratch` and `plan` exist.
+// Allocates nothing once `plan` exists (and, on the sides that fall back,
+// `scratch`).
 void transform_2d_lanes(ComplexGrid& grid, const Complex* source = nullptr);

@@ -50,7 +50,6 @@
 
 #include "spectrum/fft_kernels.hpp"
 #include "spectrum/fft_plan.hpp"
-#include "spectrum/grid_storage.hpp"
 
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "spectrum/fft_lanes.cpp"
@@ -555,14 +554,12 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     // which need every row and run as the rows are written out. Where the
     // stages do not divide evenly, the odd pass of fewer stages comes first,
     // on a run of two or four rows still in L1: last, on a quarter of the
-    // grid, it was one more trip through L2 for a single stage (4 % of the
-    // SSE4 transform, 1.5 % of AVX2's, on a core with a 2 MiB L2).
+    // grid, it would be one more trip through L2 for a single stage.
     //
     // `samples` holds the row outputs itself, and the last pass works in
     // place (each step writes exactly the slots it has just read): no other
     // array is touched, and no line of `samples` is fetched for writing a
-    // second time. Through a scratch array the in-place transform took 11 %
-    // longer on AVX3 at side 512, its lines fetched once more for writing.
+    // second time, as it would be through a scratch array.
     //
     // When the rows are the grid's own, work row p goes over row p itself.
     // Rows p and q = rev(p) trade places, so both are read into chunks
@@ -628,9 +625,6 @@ void transform_2d_lanes(ComplexGrid& grid, const Complex* source) {
         transform_2d_portable(grid);
         return;
     }
-    // The kernel needs no scratch, but every transform leaves the grid with
-    // one (the portable form's work space), whichever form ran.
-    grid_scratch(grid);
     float* samples = &grid.samples[0].re;
     // The row pass only reads its rows, so they may come from another grid.
     const float* rows = source != nullptr ? &source[0].re : samples;

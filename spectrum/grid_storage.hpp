@@ -15,4 +15,6 @@
 FrameBuffer grid_buffer(std::int64_t count);
 
 // The grid's scratch array, made (size() samples) on first use and kept.
+// Only the transpose asks for it, and through it the portable transform:
+// the vector transform never does, so a grid only it transforms has none.
 Complex* grid_scratch(ComplexGrid& grid);

@@ -43,6 +43,9 @@ TEST(FrameAllocation, SteadyFramesOfEveryTestAllocateNothing) {
             EXPECT_EQ(allocation_count() - before, 0)
                 << app->catalogue[test].label << (condensed ? ", condensed" : ", full");
         }
+        // The frame's transform needs no scratch, and no grid of the frame has one.
+        EXPECT_EQ(app->working.scratch, nullptr);
+        EXPECT_EQ(app->transformed.scratch, nullptr);
     }
 }
 

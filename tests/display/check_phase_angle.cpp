@@ -5,9 +5,9 @@
 // builds on, 1 otherwise.
 #include <cstdio>
 
-#include "display/phase_angle.hpp"
-#include "phase_angle_walk.hpp"
 #include "base/simd_targets.hpp"
+#include "display/phase_angle.hpp"
+#include "tests/display/phase_angle_walk.hpp"
 
 int main() {
     const FoldedError error = folded_error(1);

@@ -20,10 +20,10 @@
 #include "display/panel_kernels.hpp"
 #include "display/panels.hpp"
 #include "display/phase_angle.hpp"
-#include "phase_angle_walk.hpp"
-#include "plain_fft.hpp"
-#include "plain_kernels.hpp"
-#include "portable_kernels.hpp"
+#include "tests/display/phase_angle_walk.hpp"
+#include "tests/reference/plain_kernels.hpp"
+#include "tests/reference/portable_kernels.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace {
 

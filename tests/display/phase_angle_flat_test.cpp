@@ -10,11 +10,11 @@
 #include <cstring>
 #include <vector>
 
+#include "base/simd_targets.hpp"
 #include "display/panel_kernels.hpp"
 #include "display/phase_angle.hpp"
-#include "plain_fft.hpp"
-#include "plain_kernels.hpp"
-#include "base/simd_targets.hpp"
+#include "tests/reference/plain_kernels.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "base/simd_targets.hpp"
 #include "inputs/thingie_sine.hpp"
-#include "thingie_sine_walk.hpp"
+#include "tests/inputs/thingie_sine_walk.hpp"
 
 int main() {
     const SineError error = sine_error(1);

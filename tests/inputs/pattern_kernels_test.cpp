@@ -18,10 +18,10 @@
 #include "inputs/patterns.hpp"
 #include "inputs/picture_fill.hpp"
 #include "inputs/thingie_sine.hpp"
-#include "plain_kernels.hpp"
-#include "portable_kernels.hpp"
+#include "tests/inputs/thingie_sine_walk.hpp"
+#include "tests/reference/plain_kernels.hpp"
+#include "tests/reference/portable_kernels.hpp"
 #include "tests/support/same_bits.hpp"
-#include "thingie_sine_walk.hpp"
 
 namespace {
 

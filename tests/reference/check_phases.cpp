@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "frame_check.hpp"
+#include "tests/reference/frame_check.hpp"
 
 namespace {
 

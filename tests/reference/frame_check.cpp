@@ -1,4 +1,4 @@
-#include "frame_check.hpp"
+#include "tests/reference/frame_check.hpp"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "app/compose_frame.hpp"
-#include "reference.hpp"
+#include "tests/reference/reference.hpp"
 #include "tests/support/same_bits.hpp"
 
 namespace {

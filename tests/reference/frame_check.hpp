@@ -6,7 +6,7 @@
 
 #include "app/app_state.hpp"
 #include "app/headless.hpp"
-#include "reference.hpp"
+#include "tests/reference/reference.hpp"
 
 struct FramePair {
     FixedClock product_clock;

@@ -13,7 +13,7 @@
 
 #include "app/compose_frame.hpp"
 #include "app/headless.hpp"
-#include "reference.hpp"
+#include "tests/reference/reference.hpp"
 
 int main(int argc, char** argv) {
     if (argc < 4 || (std::strcmp(argv[1], "product") != 0 && std::strcmp(argv[1], "plain") != 0)) {

@@ -11,7 +11,7 @@
 #include <random>
 #include <vector>
 
-#include "frame_check.hpp"
+#include "tests/reference/frame_check.hpp"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "plain_fft.hpp"
-#include "reference.hpp"
+#include "tests/reference/reference.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace reference {
 

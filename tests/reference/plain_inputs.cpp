@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "inputs/catalogue.hpp"
-
-#include "plain_fft.hpp"
-#include "plain_kernels.hpp"
+#include "tests/reference/plain_kernels.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 namespace reference {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "plain_kernels.hpp"
+#include "tests/reference/plain_kernels.hpp"
 
 namespace reference {
 

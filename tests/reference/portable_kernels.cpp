@@ -1,7 +1,7 @@
 // The scalar forms over the product's own per-sample rules: the readable
 // paths that the vector kernels were written from, kept beside the plain
 // forms for the tests and the benchmarks.
-#include "portable_kernels.hpp"
+#include "tests/reference/portable_kernels.hpp"
 
 #include <cassert>
 #include <cmath>

@@ -8,7 +8,7 @@
 
 #include "app/app_state.hpp"
 #include "display/tile_sheet.hpp"
-#include "plain_kernels.hpp"
+#include "tests/reference/plain_kernels.hpp"
 
 namespace reference {
 

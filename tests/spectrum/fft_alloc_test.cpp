@@ -6,11 +6,12 @@
 #include <cstdlib>
 #include <vector>
 
-#include "tests/support/counting_new.hpp"
+#include "base/simd_targets.hpp"
 #include "spectrum/complex_grid.hpp"
 #include "spectrum/fft.hpp"
 #include "spectrum/fft_kernels.hpp"
-#include "base/simd_targets.hpp"
+#include "spectrum/fft_plan.hpp"
+#include "tests/support/counting_new.hpp"
 
 namespace {
 
@@ -34,9 +35,11 @@ TEST(FftAllocation, SteadyTransformsAllocateNothing) {
     ComplexGrid grid(512, 512);
     grid.clear();
     grid.samples[3] = {1.0f, 2.0f};
-    // The first transform may build the tables and the scratch.
+    // The first transform may build the tables, and the first portable one
+    // the scratch it transposes through.
     EXPECT_GT(allocations_during([&] { grid.transform_2d(); }), 0);
     EXPECT_EQ(allocations_during([&] { grid.transform_2d(); }), 0);
+    transform_2d_portable(grid);
     EXPECT_EQ(allocations_during([&] { transform_2d_portable(grid); }), 0);
     ComplexGrid copy(512, 512);
     copy.transform_2d_of(grid);
@@ -48,6 +51,29 @@ TEST(FftAllocation, SteadyTransformsAllocateNothing) {
     }
     EXPECT_EQ(allocations_during([&] { fft_1d(grid.samples, 512); }), 0);
     EXPECT_EQ(allocations_during([&] { fft_bit_reverse(grid.samples, 512); }), 0);
+}
+
+// A frame's transform (the frame's side, from the working grid into a grid
+// of its own) runs the vector kernel, which has no use for the scratch: on
+// every target the first one allocates the tables alone, and no grid it
+// transforms, in place or from another, is given a scratch.
+TEST(FftAllocation, VectorTransformsMakeNoScratch) {
+    ComplexGrid working(512, 512);
+    working.clear();
+    working.samples[3] = {1.0f, 2.0f};
+    const long plan_allocations = allocations_during([] { fft_plan_create(512); });
+    ASSERT_GT(plan_allocations, 0);
+    for (const SimdTarget& target : simd_targets()) {
+        SCOPED_TRACE(target.name);
+        const ScopedSimdTarget scoped(target);
+        ComplexGrid transformed(512, 512);
+        EXPECT_EQ(allocations_during([&] { transformed.transform_2d_of(working); }),
+                  plan_allocations);
+        EXPECT_EQ(transformed.scratch, nullptr);
+        ComplexGrid in_place(working);
+        in_place.transform_2d();
+        EXPECT_EQ(in_place.scratch, nullptr);
+    }
 }
 
 TEST(FftAllocation, RowsBeyondTheCachedTablesAllocateNothing) {

@@ -15,11 +15,11 @@
 #include <utility>
 #include <vector>
 
-#include "tests/support/bit_compare.hpp"
-#include "plain_fft.hpp"
+#include "base/simd_targets.hpp"
 #include "spectrum/complex_grid.hpp"
 #include "spectrum/fft_kernels.hpp"
-#include "base/simd_targets.hpp"
+#include "tests/spectrum/plain_fft.hpp"
+#include "tests/support/bit_compare.hpp"
 
 namespace {
 
@@ -340,7 +340,10 @@ protected:
         SCOPED_TRACE(input_name(input) + " " + std::to_string(side) + " x " + std::to_string(side));
         ComplexGrid grid = make_grid(input, side);
         run(grid);
-        EXPECT_NE(grid.scratch, nullptr);
+        // Only the portable form transposes, through the scratch: where it
+        // runs, alone or for the sides the vector kernel leaves to it.
+        const bool portable = GetParam().entry == Entry::kPortable || side < 64 || side > 1024;
+        EXPECT_EQ(grid.scratch != nullptr, portable);
         EXPECT_TRUE(same_samples(grid.samples, reference_2d(input, side).data(),
                                  static_cast<std::size_t>(grid.size())));
     }
@@ -478,7 +481,7 @@ TEST(Transform2dOf, FromAnotherSizeTakesTheSourceSize) {
     grid.transform_2d_of(source);
     ASSERT_EQ(grid.width, 512);
     ASSERT_EQ(grid.height, 512);
-    EXPECT_NE(grid.scratch, nullptr);
+    EXPECT_EQ(grid.scratch, nullptr);
     EXPECT_TRUE(same_samples(grid.samples, reference_2d(Input::kRandom, 512).data(),
                              static_cast<std::size_t>(grid.size())));
 }

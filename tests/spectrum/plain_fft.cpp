@@ -1,4 +1,4 @@
-#include "plain_fft.hpp"
+#include "tests/spectrum/plain_fft.hpp"
 
 #include <cmath>
 #include <cstring>
