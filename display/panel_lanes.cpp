@@ -105,8 +105,8 @@ inline std::uint32_t abs_root_bits(const Complex& sample) {
     std::memcpy(&re, &sample.re, sizeof re);
     std::memcpy(&im, &sample.im, sizeof im);
     re &= 0x7fffffffu;
-    const bool root = (im & 0x7fffffffu) == 0 &&
-                      (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
+    const bool root =
+        (im & 0x7fffffffu) == 0 && (re == 0 || (re >= kLowestRootBits && re <= kHighestRootBits));
     return root ? re : kNoAbsRoot;
 }
 
@@ -134,10 +134,7 @@ struct RealScan {
     // Written out, as are all of these members' initial values, so that
     // they are compiled for the target (an implicit constructor is not).
     HWY_INLINE RealScan()
-        : high0(hn::Zero(DF())),
-          high1(hn::Zero(DF())),
-          out0(hn::Zero(DI())),
-          out1(hn::Zero(DI())) {
+        : high0(hn::Zero(DF())), high1(hn::Zero(DF())), out0(hn::Zero(DI())), out1(hn::Zero(DI())) {
         alignas(64) std::int32_t bounds[2][kStep];
         for (std::int64_t l = 0; l < kStep; ++l) {
             bounds[0][l] = l % 2 == 1 ? 0 : static_cast<std::int32_t>(kHighestRootBits);
@@ -166,7 +163,7 @@ struct RealScan {
         std::memcpy(bits, high, sizeof high);
     }
 
-   private:
+private:
     static HWY_INLINE void step(const std::int32_t* at, VI above, VI below, VF& high, VI& out) {
         const DF df;
         const DI di;
@@ -216,7 +213,7 @@ struct RealScan {
         hn::Store(hn::BitCast(du, high1), du, bits + kLanes);
     }
 
-   private:
+private:
     using DU = hn::RebindToUnsigned<DI>;
     using VU = hn::Vec<DU>;
     static HWY_INLINE void step(const std::int32_t* at, VI& high, VU& low) {

@@ -153,9 +153,8 @@ template <std::size_t kVectors>
 HWY_INLINE void store_small_greys(std::uint8_t* dst, const VI* grey) {
     static_assert(kVectors == 4, "128-bit vectors hold four floats");
     const hn::Full128<std::uint8_t> d16;
-    const hn::Vec<decltype(d16)> bytes{
-        _mm_packus_epi16(_mm_packs_epi32(grey[0].raw, grey[1].raw),
-                         _mm_packs_epi32(grey[2].raw, grey[3].raw))};
+    const hn::Vec<decltype(d16)> bytes{_mm_packus_epi16(_mm_packs_epi32(grey[0].raw, grey[1].raw),
+                                                        _mm_packs_epi32(grey[2].raw, grey[3].raw))};
     spread_bytes(bytes, dst);
 }
 #else
