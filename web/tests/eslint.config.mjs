@@ -45,7 +45,7 @@ export default [
   layout,
   {
     // The page: a classic script in a browser, beside the module's script.
-    files: ['zarvo.js'],
+    files: ['**/zarvo.js'],
     languageOptions: {
       sourceType: 'script',
       ecmaVersion: 2022,
@@ -55,7 +55,7 @@ export default [
   {
     // The tests and the benchmark: node modules that drive Chromium, with
     // functions that run in the page (hence the browser's globals too).
-    files: ['tests/**/*.mjs'],
+    files: ['**/tests/*.mjs'],
     languageOptions: {
       sourceType: 'module',
       ecmaVersion: 2022,
