@@ -12,6 +12,11 @@
 // panel). The canvas and the window are as wide as the layout.
 constexpr int kFullLayoutWidth = 1640;
 constexpr int kCondensedLayoutWidth = 1100;
+// The window uploads the canvas's rows of 3 * width bytes at OpenGL's
+// default unpack alignment of 4: a width that is no multiple of 4 would
+// shift every row after the first.
+static_assert(kFullLayoutWidth % 4 == 0 && kCondensedLayoutWidth % 4 == 0,
+              "each layout's rows must be a multiple of 4 bytes");
 
 // The three panels (kPanelSide square, from row kPanelTop) side by side: the
 // left columns. The condensed layout shows one spectrum panel, at the

@@ -168,8 +168,9 @@ void Presenter::present(const Canvas& canvas) {
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     glBindTexture(GL_TEXTURE_2D, texture);
-    // Rows are 3 * width bytes; both widths in use (1640, 1100) make that a
-    // multiple of 4, the default unpack alignment, so rows arrive unshifted.
+    // Rows are 3 * width bytes; both layouts' widths make that a multiple of
+    // 4, the default unpack alignment, so rows arrive unshifted (checked
+    // where the widths are named, app/frame_layout.hpp).
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGB, GL_UNSIGNED_BYTE, canvas.pixels);
     glUseProgram(program);
     glUniform1i(font_uniform, 0);

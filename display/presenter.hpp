@@ -37,7 +37,7 @@ struct Presenter {
     Presenter& operator=(const Presenter&) = delete;
     ~Presenter();
 
-    // Opens the window (title, at (10, 28), the canvas's width x height),
+    // Opens the window (title, at (kWindowX, kWindowY), the canvas's size),
     // creates the renderer, the GL context, GLEW, says the three status
     // lines, builds the shader program and the texture, whose first content
     // is the canvas's pixels (the dark red of init_canvas_buffer). Logs
