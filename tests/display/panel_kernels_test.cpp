@@ -35,14 +35,17 @@ std::size_t bytes_of(const Canvas& canvas) {
     return static_cast<std::size_t>(canvas.width) * canvas.height * 3;
 }
 
-// Back to the dark red of a new canvas, without a new buffer (a new one for
-// every drawing compared cost this test most of its time).
+// A new canvas, dark red, made once.
+const Canvas& new_canvas() {
+    static const Canvas fresh = canvas_without_window(1640);
+    return fresh;
+}
+
+// Back to the dark red of a new canvas, without a new buffer: a copy of one
+// (a new buffer, or a fill pixel by pixel, for every drawing compared cost
+// this test most of its time).
 void reset(Canvas& canvas) {
-    for (std::size_t k = 0; k < bytes_of(canvas); k += 3) {
-        canvas.pixels[k] = 50;
-        canvas.pixels[k + 1] = 0;
-        canvas.pixels[k + 2] = 0;
-    }
+    std::memcpy(canvas.pixels, new_canvas().pixels, bytes_of(canvas));
 }
 
 using MagnitudeDraw = std::function<void(const ComplexGrid&, RgbColor&, Canvas&, int, bool, float)>;
@@ -121,8 +124,11 @@ testing::AssertionResult same_drawing(const Canvas& actual, RgbColor actual_pen,
 template <typename Has, typename Plain, typename Drawn>
 void expect_all_match(const std::vector<Named>& impls, Has has, Plain plain, Drawn drawn,
                       const std::string& what) {
-    Canvas expected = canvas_without_window(1640);
-    Canvas actual = canvas_without_window(1640);
+    // Two canvases for every comparison of the program, kept from one to
+    // the next and reset before each drawing.
+    static Canvas expected = canvas_without_window(1640);
+    static Canvas actual = canvas_without_window(1640);
+    reset(expected);
     RgbColor expected_pen = {7, 7, 7};
     plain(expected_pen, expected);
     for (const Named& impl : impls) {
