@@ -59,8 +59,16 @@ ensure_packages() {
   local missing=() p
   # An install cut short (below) leaves the switch aside.
   [ "$(id -u)" -ne 0 ] || restore_man_db_switch
+  local native
+  native=$(dpkg --print-architecture)
   for p in "$@"; do
-    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    # A name without an architecture means this machine's own (or one for
+    # all): the arm64 build of a library, installed for the cross build,
+    # does not stand in for it.
+    local wanted="($native|all)"
+    [[ "$p" == *:* ]] && wanted=${p##*:}
+    if ! dpkg-query -W -f='${Status} ${Architecture}\n' "$p" 2>/dev/null |
+      grep -qE "^install ok installed $wanted\$"; then
       missing+=("$p")
     fi
   done
