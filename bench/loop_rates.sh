@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Frame rates of the real loop under Xvfb (1920 x 1080, so both layouts fit),
 # for the full and the condensed layout and every test, in alternating rounds.
-# usage: bench/loop_rates.sh [seconds per loop]   (after building the default preset)
+# usage: bench/loop_rates.sh [seconds per loop]
+# (after cmake --build build --target zarvo_bench_loop zarvo-render)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bench="$root/build/bench/zarvo_bench_loop"
