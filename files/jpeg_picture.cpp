@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 // jpeglib.h needs size_t and FILE declared first.
@@ -72,6 +73,10 @@ struct JpegReading {
     bool exif_seen;
     // The coefficient arrays, and libjpeg's own methods they replace.
     CoefficientArray* arrays;
+    bool may_spill;           // else arrays beyond memory are refused
+    long long refused_bytes;  // what a refused picture's arrays needed
+    JDIMENSION refused_width;
+    JDIMENSION refused_height;
     FileDescriptor scratch;
     void (*realize_own)(j_common_ptr);
     void (*free_pool_own)(j_common_ptr, int);
@@ -257,6 +262,13 @@ void realize_arrays(j_common_ptr cinfo) {
         }
     }
     const bool in_memory = total <= kCoefficientsInMemory;
+    if (!in_memory && !reading.may_spill) {
+        auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+        reading.refused_bytes = total;
+        reading.refused_width = d->image_width;
+        reading.refused_height = d->image_height;
+        fail(cinfo, "too many coefficients to keep");
+    }
     long long at = 0;
     for (CoefficientArray* a = reading.arrays; a != nullptr; a = a->next) {
         if (a->window != nullptr) {
@@ -501,8 +513,18 @@ std::string decode_jpeg(PictureStream& stream, DecodedPicture& picture) {
     std::vector<JpegReading> readings(1);
     JpegReading& reading = readings[0];
     reading.stream = &stream;
+    reading.may_spill = picture.may_spill;
     JpegState state{};
     if (!decode_guarded(reading, state, picture)) {
+        if (reading.refused_bytes > 0) {
+            const long long mib = (reading.refused_bytes + (1LL << 20) - 1) >> 20;
+            return "a progressive JPEG of " + std::to_string(reading.refused_width) + " x " +
+                   std::to_string(reading.refused_height) + " pixels needs " + std::to_string(mib) +
+                   " MiB for its coefficients; the page keeps up to " +
+                   std::to_string(kCoefficientsInMemory >> 20) +
+                   " MiB of them (a colour picture of about 11 million pixels); zarvo-render "
+                   "--picture takes it";
+        }
         return std::string("cannot decode: ") + reading.reason;
     }
     return state.error;

@@ -18,9 +18,12 @@
 #include "inputs/grey_sheet.hpp"
 
 struct DecodedPicture {
-    int max_side = kMaxPictureSide;   // the largest width and height taken
-    SheetFit fit;                     // the rows so far
-    int orientation = 1;              // EXIF orientation, 1 to 8
+    int max_side = kMaxPictureSide;  // the largest width and height taken
+    SheetFit fit;                    // the rows so far
+    int orientation = 1;             // EXIF orientation, 1 to 8
+    // Whether a multi-scan JPEG's coefficients may go to a temporary file
+    // when they are too many to keep in memory; else it is refused.
+    bool may_spill = true;
     std::vector<std::uint8_t> greys;  // one row's greys, for the decoders
 };
 
@@ -28,7 +31,8 @@ struct DecodedPicture {
 // Returns an empty string when every row went in, else what was wrong:
 // "expected an image of at most 16384 x 16384 pixels, found a header
 // claiming W x H" (before anything the size needs is allocated; the limit
-// is picture.max_side) or
+// is picture.max_side), "a progressive JPEG of W x H pixels needs N MiB
+// ..." (only with picture.may_spill false) or
 // "cannot decode: " and the reason.
 [[nodiscard]] std::string decode_png(PictureStream& stream, DecodedPicture& picture);
 [[nodiscard]] std::string decode_jpeg(PictureStream& stream, DecodedPicture& picture);

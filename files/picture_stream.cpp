@@ -15,6 +15,8 @@ constexpr std::size_t kPieceBytes = 1 << 16;
 void open_stream(PictureStream& stream, int fd, long long limit) {
     stream.fd = fd;
     stream.memory = nullptr;
+    stream.reader = nullptr;
+    stream.reader_context = nullptr;
     stream.limit = limit;
     stream.offset = 0;
     stream.buffer.resize(kPieceBytes);
@@ -26,6 +28,12 @@ void open_stream(PictureStream& stream, int fd, long long limit) {
 void open_memory_stream(PictureStream& stream, const std::uint8_t* bytes, std::size_t size) {
     open_stream(stream, -1, static_cast<long long>(size));
     stream.memory = bytes;
+}
+
+void open_reader_stream(PictureStream& stream, PieceReader reader, void* context, long long size) {
+    open_stream(stream, -1, size);
+    stream.reader = reader;
+    stream.reader_context = context;
 }
 
 std::size_t fill(PictureStream& stream) {
@@ -48,6 +56,17 @@ std::size_t fill(PictureStream& stream) {
         std::memcpy(stream.buffer.data(), stream.memory + stream.offset, want);
         stream.end = want;
         return want;
+    }
+    if (stream.reader != nullptr) {
+        const long long got =
+            stream.reader(stream.reader_context, stream.offset, stream.buffer.data(), want);
+        if (got < 0) {
+            stream.error = EIO;
+            return 0;
+        }
+        stream.end =
+            static_cast<std::size_t>(std::min<long long>(got, static_cast<long long>(want)));
+        return stream.end;
     }
     for (;;) {
         const ssize_t got = pread(stream.fd, stream.buffer.data(), want, stream.offset);

@@ -72,7 +72,7 @@ std::uint32_t big_endian32(const std::uint8_t* p) {
 
 [[nodiscard]] std::string read_stream(PictureStream& stream, long long size,
                                       const std::string& name, std::vector<std::uint8_t>& sheet,
-                                      int max_side) {
+                                      int max_side, bool may_spill = true) {
     if (size == 0) {
         return name + ": empty file";
     }
@@ -103,6 +103,7 @@ std::uint32_t big_endian32(const std::uint8_t* p) {
     static_cast<void>(seek_to(stream, 0));  // the start is within every stream
     DecodedPicture picture;
     picture.max_side = max_side;
+    picture.may_spill = may_spill;
     const std::string error = format == Format::kPng    ? decode_png(stream, picture)
                               : format == Format::kJpeg ? decode_jpeg(stream, picture)
                                                         : decode_bmp(stream, picture);
@@ -161,4 +162,13 @@ std::string read_user_picture_bytes(const std::uint8_t* bytes, std::size_t size,
     PictureStream stream;
     open_memory_stream(stream, bytes, size);
     return read_stream(stream, static_cast<long long>(size), name, sheet, max_side);
+}
+
+std::string read_user_picture_stream(PictureStream& stream, const std::string& name,
+                                     std::vector<std::uint8_t>& sheet, bool may_spill) {
+    if (stream.limit > kMaxPictureFileBytes) {
+        return name + ": expected a file of at most " + std::to_string(kMaxPictureFileBytes) +
+               " bytes, found " + std::to_string(stream.limit) + " bytes";
+    }
+    return read_stream(stream, stream.limit, name, sheet, kMaxPictureSide, may_spill);
 }

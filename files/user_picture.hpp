@@ -24,6 +24,8 @@
 
 #include "inputs/grey_sheet.hpp"
 
+struct PictureStream;
+
 // Reads the picture at `path` into `sheet` (kSheetSide x kSheetSide bytes,
 // row-major). Returns an empty string, or what was wrong, naming the file:
 // "FILE: cannot open: ...", "FILE: expected a regular file, found ...",
@@ -42,3 +44,14 @@
                                                   const std::string& name,
                                                   std::vector<std::uint8_t>& sheet,
                                                   int max_side = kMaxPictureSide);
+
+// The same from a stream the caller opened (open_reader_stream), of
+// stream.limit bytes; `name` names it in the messages, and a stream of more
+// than kMaxPictureFileBytes is refused as a larger file is. With
+// `may_spill` false, a progressive JPEG whose coefficients do not fit in
+// memory is refused ("NAME: a progressive JPEG of W x H pixels needs N MiB
+// for its coefficients; ...") instead of being decoded through a temporary
+// file.
+[[nodiscard]] std::string read_user_picture_stream(PictureStream& stream, const std::string& name,
+                                                   std::vector<std::uint8_t>& sheet,
+                                                   bool may_spill);
