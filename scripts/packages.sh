@@ -23,8 +23,10 @@ zarvo_aarch64_packages=(g++-aarch64-linux-gnu libhwy-dev:arm64 libgtest-dev:arm6
 # the page's module; the host build above makes its sheets and the
 # zarvo-render it is compared with. The browser tests
 # (scripts/web_test.sh) run Debian's Chromium, driven through npm's
-# puppeteer-core by node.
-zarvo_web_packages=(emscripten binaryen)
+# puppeteer-core by node. The picture libraries of the page's worker come
+# from Debian's source packages, which apt-get source unpacks with
+# dpkg-dev's dpkg-source.
+zarvo_web_packages=(emscripten binaryen dpkg-dev)
 zarvo_browser_packages=(chromium)
 # The libFuzzer build (scripts/fuzz.sh): clang and its runtime libraries,
 # which hold libFuzzer and clang's sanitizers. The tests do not need them.

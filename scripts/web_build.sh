@@ -11,6 +11,11 @@
 # compiled into the module. The native tools land in build-web/host
 # (zarvo-web-sheets; zarvo-render for the tests, zarvo-frame-times for the
 # benchmark).
+#
+# The user's picture is decoded in a worker by a second module, files/ with
+# zlib, libpng and libjpeg-turbo compiled to WebAssembly from Debian's
+# source packages (scripts/web_libraries.sh: fetched once into
+# build-web/third-party, built once into build-web/picture-libraries).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/packages.sh
@@ -35,10 +40,17 @@ hwy_headers=$(dirname "$(echo '#include <hwy/highway.h>' | c++ -x c++ -E -H - 2>
 mkdir -p build-web/hwy-headers
 ln -sfn "$hwy_headers" build-web/hwy-headers/hwy
 
+libraries=build-web/picture-libraries
+scripts/web_libraries.sh "$libraries"
+libraries=$PWD/$libraries
+
 emcmake cmake -S . -B build-web/wasm -DCMAKE_BUILD_TYPE=Release -DZARVO_SIMD_STATIC=ON \
   -DZARVO_HWY_HEADERS="$PWD/build-web/hwy-headers" -DZARVO_WITH_SDL=OFF -DZARVO_BUILD_WINDOW=OFF \
   -DZARVO_BUILD_TESTS=OFF -DZARVO_BUILD_BENCHMARKS=OFF -DZARVO_WARNINGS_AS_ERRORS=$werror \
-  -DZARVO_WEB_SHEETS_SOURCE="$PWD/build-web/page_sheets.cpp" >/dev/null
+  -DZARVO_WEB_SHEETS_SOURCE="$PWD/build-web/page_sheets.cpp" -DZARVO_WEB_PICTURES=ON \
+  -DZLIB_LIBRARY="$libraries/lib/libz.a" -DZLIB_INCLUDE_DIR="$libraries/include" \
+  -DPNG_LIBRARY="$libraries/lib/libpng.a" -DPNG_PNG_INCLUDE_DIR="$libraries/include" \
+  -DJPEG_LIBRARY="$libraries/lib/libjpeg.a" -DJPEG_INCLUDE_DIR="$libraries/include" >/dev/null
 cmake --build build-web/wasm -j "$jobs"
 
 site=build-web/site

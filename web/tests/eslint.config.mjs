@@ -53,6 +53,25 @@ export default [
     },
   },
   {
+    // The picture worker: a classic script in a worker, after the picture
+    // module's script.
+    files: ['**/picture_worker.js'],
+    languageOptions: {
+      sourceType: 'script',
+      ecmaVersion: 2022,
+      globals: {...globals.worker, createZarvoPicture: 'readonly'},
+    },
+  },
+  {
+    // The build's own node scripts.
+    files: ['**/embed_worker.mjs'],
+    languageOptions: {
+      sourceType: 'module',
+      ecmaVersion: 2022,
+      globals: globals.node,
+    },
+  },
+  {
     // The tests and the benchmark: node modules that drive Chromium, with
     // functions that run in the page (hence the browser's globals too).
     files: ['**/tests/*.mjs'],
