@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <utility>
@@ -24,6 +23,7 @@
 #include "app/ticks.hpp"
 #include "inputs/catalogue.hpp"
 #include "inputs/grey_sheet.hpp"
+#include "inputs/images.hpp"
 #include "web/page_sheets.hpp"
 
 namespace {
@@ -37,12 +37,12 @@ struct Page {
     FixedClock fixed;           // the request's clock
     std::uint32_t live_ms = 0;  // the page's own clock, set before each frame
     std::string message;        // the last call's error, for zarvo_message
-    // A user's picture on its way in: its greys, filled a band of rows at a
-    // time from RGBA bytes the script copies into `rgba`.
-    int picture_width = 0;
-    int picture_height = 0;
-    std::vector<std::uint8_t> greys;
-    std::vector<std::uint8_t> rgba;
+    // The user's picture: its sheet of greys (empty until one is held), the
+    // next one on its way in, and the picture test whose sheet it is in
+    // now (-1: none; that test's own sheet is put back when it goes).
+    std::vector<std::uint8_t> user_sheet;
+    std::vector<std::uint8_t> incoming;
+    int user_in = -1;
 };
 
 // The page's one state; the module's functions are its only way in.
@@ -80,8 +80,8 @@ void start(AppState& app, bool condensed, TickSource ticks) {
     start_overlay(app, ticks);
 }
 
-// A fresh page that keeps the pictures of the one before, which a user may
-// have put there.
+// A fresh page that keeps the pictures of the one before and the user's
+// picture, where it is.
 void renew_page() {
     auto next = std::make_unique<Page>();
     if (page != nullptr) {
@@ -91,17 +91,31 @@ void renew_page() {
     page = std::move(next);
     if (before != nullptr) {
         page->app.tests = std::move(before->app.tests);
+        page->user_sheet = std::move(before->user_sheet);
+        page->user_in = before->user_in;
     }
 }
 
-// Whether `bytes` can be had: the module is built without exceptions, so a
-// failed allocation inside a vector would end it. malloc answers null
-// instead (the heap grows up to its limit); what it gave back is there for
-// the vector that asks next.
-bool memory_for(std::size_t bytes) {
-    void* probe = std::malloc(bytes);
-    std::free(probe);
-    return probe != nullptr;
+// Gives the picture test that holds the user's picture its own sheet back.
+void put_own_sheet_back() {
+    if (page->user_in < 0) {
+        return;
+    }
+    TileSheet TestContext::*const sheet = kCatalogue[page->user_in].sheet;
+    for (std::size_t k = 0; k < std::size(kPictureFiles); ++k) {
+        if (kPictureFiles[k].sheet == sheet) {
+            take_sheet(page->app.tests.*sheet, kPageSheets[k]);
+        }
+    }
+    page->user_in = -1;
+}
+
+// Puts the user's picture into picture test `test`'s sheet, in place of
+// the sheet it was in before.
+void put_user_picture(int test) {
+    put_own_sheet_back();
+    put_picture(page->app.tests.*kCatalogue[test].sheet, page->user_sheet);
+    page->user_in = test;
 }
 
 }  // namespace
@@ -181,15 +195,23 @@ EMSCRIPTEN_KEEPALIVE int zarvo_press(const char* name) {
 // One frame with the keys pressed since the last one, the page's clock in
 // milliseconds (ignored by a request's fixed clock); the canvas holds it
 // afterwards and the next poll starts empty.
+// A frame whose keys move the selection away from the user's picture puts
+// its test's own sheet back (the frame itself shows the next test).
 EMSCRIPTEN_KEEPALIVE void zarvo_frame(double now_ms) {
     page->live_ms = static_cast<std::uint32_t>(static_cast<std::uint64_t>(now_ms));
+    const int before = page->app.selection;
     compose_frame(page->app);
     begin_poll(page->app.input);
+    if (page->app.selection != before) {
+        put_own_sheet_back();
+    }
 }
 
-// A tap on a menu label: that test is shown from the next frame on.
+// A choice of test (a tap on its menu label, the page's chooser): that
+// test, with its own sheet, is shown from the next frame on.
 EMSCRIPTEN_KEEPALIVE void zarvo_select(int selection) {
     if (selection >= 0 && selection < kTestCount) {
+        put_own_sheet_back();
         page->app.selection = selection;
     }
 }
@@ -236,58 +258,54 @@ EMSCRIPTEN_KEEPALIVE int zarvo_picture_target() {
     return is_picture_test(page->app.selection) ? page->app.selection : first_picture_test();
 }
 
-// A user's picture, `width` x `height` pixels, in bands of rows: begin, then
-// for each band copy its RGBA bytes (4 a pixel, rows packed) to
-// zarvo_picture_rows(rows) and call zarvo_picture_grey(first_row, rows),
-// then zarvo_picture_end. Returns 0, 1 for a size beyond the largest
-// picture side, 2 when the memory is not there.
-EMSCRIPTEN_KEEPALIVE int zarvo_picture_begin(int width, int height) {
-    if (width < 1 || height < 1 || width > kMaxPictureSide || height > kMaxPictureSide) {
-        return 1;
-    }
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    if (!memory_for(bytes)) {
-        return 2;
-    }
-    page->picture_width = width;
-    page->picture_height = height;
-    page->greys.assign(bytes, 0);
-    return 0;
+// The user's picture, as the picture worker hands it over: write its
+// kSheetSide x kSheetSide greys (row-major) at zarvo_user_sheet_begin(),
+// then call zarvo_user_sheet_end(). The page holds it from then on, beside
+// the ten tests; a picture already shown gives way to it at once.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_user_sheet_begin() {
+    page->incoming.assign(static_cast<std::size_t>(kSheetSide) * kSheetSide, 0);
+    return page->incoming.data();
 }
-
-// Room for `rows` rows of RGBA bytes; null when the memory is not there.
-EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_picture_rows(int rows) {
-    const std::size_t bytes = static_cast<std::size_t>(rows) * page->picture_width * 4;
-    if (bytes > page->rgba.size() && !memory_for(bytes)) {
-        return nullptr;
-    }
-    page->rgba.resize(bytes);
-    return page->rgba.data();
-}
-
-// Greys rows first_row .. first_row + rows - 1 from the RGBA bytes, as
-// zarvo-render greys a decoded picture: grey_of_rgba of each pixel.
-EMSCRIPTEN_KEEPALIVE void zarvo_picture_grey(int first_row, int rows) {
-    const std::size_t width = static_cast<std::size_t>(page->picture_width);
-    for (int row = 0; row < rows; ++row) {
-        const std::uint8_t* p = page->rgba.data() + static_cast<std::size_t>(row) * width * 4;
-        std::uint8_t* out = page->greys.data() + static_cast<std::size_t>(first_row + row) * width;
-        for (std::size_t x = 0; x < width; ++x, p += 4) {
-            out[x] = grey_of_rgba(p[0], p[1], p[2], p[3]);
-        }
+EMSCRIPTEN_KEEPALIVE void zarvo_user_sheet_end() {
+    page->user_sheet = std::move(page->incoming);
+    page->incoming = {};
+    if (page->user_in >= 0) {
+        put_user_picture(page->user_in);
     }
 }
 
-// Fits the greys into the sheet of picture test `test`, as zarvo-render
-// --picture does, and lets the memory go; for a test that is not a picture
-// test (-1: a picture given up half way) it only lets the memory go.
-EMSCRIPTEN_KEEPALIVE void zarvo_picture_end(int test) {
-    if (is_picture_test(test) && !page->greys.empty()) {
-        put_picture(page->app.tests.*kCatalogue[test].sheet,
-                    fit_to_sheet(page->greys, page->picture_width, page->picture_height));
+// 1 once the page holds a user's picture, else 0.
+EMSCRIPTEN_KEEPALIVE int zarvo_has_user_picture() {
+    return page->user_sheet.empty() ? 0 : 1;
+}
+
+// Shows the user's picture in the place of picture test
+// zarvo_picture_target() (live, that test is selected; in a request's
+// state the request's frames show it, as zarvo-render --picture does).
+// Returns that test, or -1 with zarvo_picture_target's message, or -1
+// when no picture is held.
+EMSCRIPTEN_KEEPALIVE int zarvo_select_user_picture() {
+    if (page->user_sheet.empty()) {
+        page->message = "no picture of the user's is held";
+        return -1;
     }
-    page->greys = {};
-    page->rgba = {};
+    const int target = zarvo_picture_target();
+    if (target < 0) {
+        return -1;
+    }
+    put_user_picture(target);
+    if (!page->from_request) {
+        page->app.selection = target;
+    }
+    return target;
+}
+
+// 1 while the input shown is the user's picture, else 0.
+EMSCRIPTEN_KEEPALIVE int zarvo_showing_user_picture() {
+    if (page->user_in < 0) {
+        return 0;
+    }
+    return page->from_request || page->app.selection == page->user_in ? 1 : 0;
 }
 
 }  // extern "C"

@@ -191,122 +191,56 @@
 
   // ---- the user's picture ----
 
-  // What the file starts with: PNG, JPEG or BMP, as zarvo-render takes.
-  function pictureFormat(head) {
-    if (head.length >= 8 && head[0] === 0x89 && head[1] === 0x50 && head[2] === 0x4e &&
-        head[3] === 0x47 && head[4] === 0x0d && head[5] === 0x0a && head[6] === 0x1a &&
-        head[7] === 0x0a) {
-      return 'png';
+  // The picture worker's source rides in the module's script
+  // (createZarvoModule.pictureWorkerSource: the picture module, zarvo-render's
+  // own decoders, and web/picture_worker.js). A worker from a blob starts
+  // where one from a file:// script may not.
+  let pictureWorkerUrl = null;
+
+  // Decodes `file` in a worker of its own, which ends with the picture (its
+  // memory with it). Resolves to {sheet} or {message}.
+  function decodeInWorker(file, onProgress) {
+    if (pictureWorkerUrl === null) {
+      pictureWorkerUrl = URL.createObjectURL(new Blob([createZarvoModule.pictureWorkerSource],
+        {type: 'text/javascript'}));
     }
-    if (head.length >= 3 && head[0] === 0xff && head[1] === 0xd8 && head[2] === 0xff) {
-      return 'jpeg';
-    }
-    if (head.length >= 2 && head[0] === 0x42 && head[1] === 0x4d) {
-      return 'bmp';
-    }
-    return null;
+    return new Promise((resolve) => {
+      const worker = new Worker(pictureWorkerUrl);
+      worker.onmessage = (event) => {
+        if (event.data.progress !== undefined) {
+          onProgress(event.data.progress);
+          return;
+        }
+        worker.terminate();
+        resolve(event.data);
+      };
+      worker.onerror = (event) => {
+        worker.terminate();
+        resolve({message: (file.name || 'the file') + ': cannot decode: ' +
+          (event.message || 'the picture worker failed')});
+      };
+      worker.postMessage({file});
+    });
   }
 
-  // What reads the decoded picture's RGBA bytes, a band of rows at a time.
-  // A 2-D canvas keeps its pixels with alpha premultiplied, which rounds
-  // every translucent colour; a WebGL texture of the bitmap, not
-  // premultiplied and not colour-converted, read back through a
-  // framebuffer, gives the decoded bytes as they are. The 2-D canvas serves
-  // where WebGL does not (no WebGL, or a picture wider than its textures),
-  // exactly for opaque pictures.
-  function bandReader(bitmap, bandRows) {
-    const width = bitmap.width;
-    const height = bitmap.height;
-    const gl = new OffscreenCanvas(1, 1).getContext('webgl', {premultipliedAlpha: false});
-    const limit = gl !== null ? gl.getParameter(gl.MAX_TEXTURE_SIZE) : 0;
-    if (width <= limit && height <= limit) {
-      gl.pixelStorei(gl.UNPACK_PREMULTIPLY_ALPHA_WEBGL, false);
-      gl.pixelStorei(gl.UNPACK_COLORSPACE_CONVERSION_WEBGL, gl.NONE);
-      gl.pixelStorei(gl.UNPACK_FLIP_Y_WEBGL, false);
-      gl.pixelStorei(gl.PACK_ALIGNMENT, 1);
-      gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
-      gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, gl.RGBA, gl.UNSIGNED_BYTE, bitmap);
-      gl.bindFramebuffer(gl.FRAMEBUFFER, gl.createFramebuffer());
-      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D,
-        gl.getParameter(gl.TEXTURE_BINDING_2D), 0);
-      if (gl.getError() === gl.NO_ERROR &&
-          gl.checkFramebufferStatus(gl.FRAMEBUFFER) === gl.FRAMEBUFFER_COMPLETE) {
-        const rgba = new Uint8Array(width * bandRows * 4);
-        // The image's top row is the texture's row 0, read first.
-        return (y, rows) => {
-          const band = rgba.subarray(0, width * rows * 4);
-          gl.readPixels(0, y, width, rows, gl.RGBA, gl.UNSIGNED_BYTE, band);
-          return band;
-        };
-      }
+  // Decodes the picture as zarvo-render --picture does (the same code, in a
+  // worker, the file read a piece at a time), reporting the share of the
+  // file read to onProgress (0 to 1), and hands its sheet to the module,
+  // which holds it as the user's picture (zarvo_select_user_picture shows
+  // it). Returns '' or zarvo-render's line, with the file's name for its
+  // path; the picture held before stays on failure.
+  async function loadPicture(file, onProgress = () => {}) {
+    const result = await decodeInWorker(file, onProgress);
+    if (result.message !== undefined) {
+      return result.message;
     }
-    const band = new OffscreenCanvas(width, bandRows);
-    const context = band.getContext('2d', {willReadFrequently: true});
-    return (y, rows) => {
-      context.clearRect(0, 0, width, bandRows);
-      context.drawImage(bitmap, 0, -y);
-      return context.getImageData(0, 0, width, rows).data;
-    };
-  }
-
-  // Decodes the file as the browser does (its orientation applied, no
-  // colour conversion, alpha not premultiplied), greys and fits it with the
-  // program's code into the sheet of picture test `select`. Returns '' or
-  // what was wrong; the sheet is changed only on success.
-  async function loadPicture(file, select) {
-    const name = file.name || 'the file';
-    const maxBytes = constants.max_picture_file_bytes;
-    const maxSide = constants.max_picture_side;
-    if (file.size === 0) {
-      return name + ': empty file';
-    }
-    if (file.size > maxBytes) {
-      return name + ': expected a file of at most ' + maxBytes + ' bytes, found ' +
-        file.size + ' bytes';
-    }
-    const head = new Uint8Array(await file.slice(0, 8).arrayBuffer());
-    if (pictureFormat(head) === null) {
-      return name + ': not a PNG, JPEG or BMP image';
-    }
-    let bitmap;
-    try {
-      bitmap = await createImageBitmap(file, {imageOrientation: 'from-image',
-        colorSpaceConversion: 'none', premultiplyAlpha: 'none'});
-    } catch (error) {
-      return name + ': cannot decode: ' + (error && error.message ? error.message : error);
-    }
-    const width = bitmap.width;
-    const height = bitmap.height;
-    if (width > maxSide || height > maxSide) {
-      bitmap.close();
-      return name + ': expected an image of at most ' + maxSide + ' x ' + maxSide +
-        ' pixels, found an image of ' + width + ' x ' + height;
-    }
-    const begun = zarvo._zarvo_picture_begin(width, height);
-    if (begun !== 0) {
-      bitmap.close();
-      return name + ': ' + (begun === 1 ? 'empty image' : 'not enough memory for ' + width +
-        ' x ' + height + ' pixels');
-    }
-    // In bands of rows, so that only one band of RGBA bytes is held at once.
-    const bandRows = Math.max(1, Math.min(height, Math.floor((16 << 20) / (4 * width))));
-    const readBand = bandReader(bitmap, bandRows);
-    for (let y = 0; y < height; y += bandRows) {
-      const rows = Math.min(bandRows, height - y);
-      const rgba = readBand(y, rows);
-      const at = zarvo._zarvo_picture_rows(rows);
-      if (at === 0) {
-        bitmap.close();
-        zarvo._zarvo_picture_end(-1);
-        return name + ': not enough memory for ' + width + ' x ' + height + ' pixels';
-      }
-      zarvo.HEAPU8.set(rgba, at);
-      zarvo._zarvo_picture_grey(y, rows);
-    }
-    bitmap.close();
-    zarvo._zarvo_picture_end(select);
+    zarvo.HEAPU8.set(result.sheet, zarvo._zarvo_user_sheet_begin());
+    zarvo._zarvo_user_sheet_end();
     return '';
   }
+
+  // What a drop that brings no file gets.
+  const dropWants = 'Drop a picture file here (PNG, JPEG or BMP); a link or text is not one.';
 
   // ---- a state named in the address ----
 
@@ -336,15 +270,20 @@
         document.body.dataset.ready = 'error';
         return;
       }
-      const error = await loadPicture(file, target);
+      const error = await loadPicture(file);
       say(error);
       if (error !== '') {
         document.body.dataset.ready = 'error';
         return;
       }
+      zarvo._zarvo_select_user_picture();
       await composeState();
     };
     await composeState();
+    // A file chosen before the module was ready.
+    if (pictureInput.files[0]) {
+      pictureInput.onchange();
+    }
   }
 
   // ---- the live page ----
@@ -430,15 +369,22 @@
     });
 
     const takePicture = async (file) => {
-      const select = zarvo._zarvo_picture_target();
-      say('Reading ' + (file.name || 'the picture') + ' ...');
-      const error = await loadPicture(file, select);
+      const name = file.name || 'the picture';
+      say('Reading ' + name + ' ...');
+      const error = await loadPicture(file, (share) =>
+        say('Reading ' + name + ': ' + Math.floor(100 * share) + ' %'));
       if (error !== '') {
         say(error);
         return;
       }
-      zarvo._zarvo_select(select);
-      say(running ? '' : 'Stopped. Press Enter, or tap the picture, to start again.');
+      zarvo._zarvo_select_user_picture();
+      if (!running) {
+        // Stopped, the page shows it at once: one frame with it.
+        zarvo._zarvo_frame(performance.now());
+        presenter.present(canvasBytes());
+      }
+      say(name + ' is in: it is the input now.' +
+        (running ? '' : ' Stopped. Press Enter, or tap the picture, to start again.'));
     };
     pictureInput.onchange = () => {
       if (pictureInput.files[0]) {
@@ -452,9 +398,15 @@
       const file = event.dataTransfer && event.dataTransfer.files[0];
       if (file) {
         takePicture(file);
+      } else {
+        say(dropWants);
       }
     });
     start();
+    // A file chosen before the module was ready.
+    if (pictureInput.files[0]) {
+      pictureInput.onchange();
+    }
   }
 
   async function main() {

@@ -4,9 +4,9 @@
 //   by the native zarvo-render with the same options: the SHA-256 of the
 //   page's canvas bytes equals that of zarvo-render's canvas, and what the
 //   presenter shows equals the canvas;
-// - pictures through the picture path (PNG, BMP, JPEG), against
-//   zarvo-render --picture: PNG and BMP byte for byte; for JPEG, whose
-//   decoders may round differently, the difference is measured and printed;
+// - pictures through the picture path (PNG, BMP, JPEG: decoded in a worker
+//   by zarvo-render's own code compiled to WebAssembly), against
+//   zarvo-render --picture byte for byte, also from a file:// page;
 // - the live page: it loads and draws, a key moves the selection, a tap on
 //   a menu label selects it, a tap on the spectrum switches the panel, keys
 //   do not scroll the page, a bad picture gets its message and the picture
@@ -313,8 +313,15 @@ test('PNG and BMP pictures give zarvo-render --picture\'s canvas', async () => {
     makePicture('palette.bmp', ['-size', '130x70', 'plasma:', '-colors', '16', '-type',
       'Palette'], 'bmp3:'),
     makePicture('large.png', ['-size', '4000x3000', 'gradient:navy-yellow', '-swirl', '200']),
-    // Wider than WebGL's textures here: read through a 2-D canvas.
     makePicture('wider.png', ['-size', '10000x30', 'gradient:black-white', '-rotate', '0']),
+    makePicture('interlaced.png', ['-seed', '3', '-size', '333x251', 'plasma:', '-interlace',
+      'PNG']),
+    makePicture('palette.png', ['-seed', '8', '-size', '200x150', 'plasma:', '-colors', '40'],
+      'PNG8:'),
+    makePicture('rgba16.png', ['-size', '150x170', 'gradient:rgba(255,0,0,0.9)-rgba(0,0,255,0.2)',
+      '-depth', '16'], 'PNG64:'),
+    makePicture('grey-alpha.png', ['-size', '90x60', 'gradient:', '-alpha', 'set', '-channel',
+      'A', '-evaluate', 'set', '40%', '+channel', '-type', 'GrayscaleAlpha']),
   ];
   const queries = ['?select=0&frames=2', '?layout=condensed&select=2&phase-panel=1&frames=2',
     '?select=1&frames=1'];
@@ -332,39 +339,26 @@ test('a PNG with alpha over black gives zarvo-render --picture\'s canvas', async
   assert.equal(sha256(got), sha256(want), path);
 });
 
-test('JPEG pictures: the difference from zarvo-render --picture, measured', async () => {
+test('JPEG pictures give zarvo-render --picture\'s canvas', async () => {
   const pictures = [
     resolve(assets, '..', 'docs', 'picture', 'example.jpg'),
     makePicture('plasma.jpg', ['-seed', '5', '-size', '800x600', 'plasma:', '-quality', '85']),
     makePicture('grey.jpg', ['-size', '512x512', 'gradient:', '-colorspace', 'Gray', '-quality',
       '90']),
-    // Turned by its EXIF orientation (the page decodes with the orientation
-    // applied, as zarvo-render reads it); progressive; CMYK.
-    withOrientation(makePicture('oriented.jpg', ['-seed', '9', '-size', '300x200', 'plasma:']),
-      6),
     makePicture('progressive.jpg', ['-seed', '4', '-size', '640x400', 'plasma:', '-interlace',
       'JPEG']),
     makePicture('cmyk.jpg', ['-seed', '6', '-size', '320x240', 'plasma:', '-colorspace', 'CMYK']),
+    makePicture('full-chroma.jpg', ['-seed', '2', '-size', '257x129', 'plasma:',
+      '-sampling-factor', '1x1', '-quality', '97']),
   ];
+  // Turned by their EXIF orientation, every one of the eight.
+  for (let orientation = 1; orientation <= 8; ++orientation) {
+    pictures.push(withOrientation(makePicture(`oriented${orientation}.jpg`, ['-seed', '9',
+      '-size', '300x200', 'plasma:']), orientation));
+  }
   for (const path of pictures) {
     const [got, want] = await pictureCanvases(path, '?select=0&frames=2');
-    // The input panel holds the picture's greys.
-    let differing = 0;
-    let largest = 0;
-    for (let y = panelTop; y < panelTop + panelSide; ++y) {
-      for (let x = inputX; x < inputX + panelSide; ++x) {
-        const d = Math.abs(got[3 * (y * fullWidth + x)] - want[3 * (y * fullWidth + x)]);
-        differing += d !== 0 ? 1 : 0;
-        largest = Math.max(largest, d);
-      }
-    }
-    console.log(`# JPEG ${path.split('/').pop()}: ${differing} of ${panelSide ** 2} ` +
-      'input-panel greys ' +
-      `differ from zarvo-render's, by at most ${largest}; canvases ` +
-      (sha256(got) === sha256(want) ? 'equal' : 'differ'));
-    // Both decode the same file by the JPEG standard; a decoder's rounding
-    // moves a grey by a step or two, never more.
-    assert.ok(largest <= 3, `${path}: greys differ by ${largest}`);
+    assert.equal(sha256(got), sha256(want), path);
   }
 });
 
@@ -447,33 +441,65 @@ test('a narrow page scales the canvas down to fit, unsmoothed', async () => {
   await page.close();
 });
 
-test('a bad picture gets one message and the picture before stays', async () => {
+// What the page says when the user's picture is in.
+const isIn = (page, name) => page.waitForFunction((n) =>
+  document.getElementById('message').textContent.startsWith(n + ' is in'), {}, name);
+
+test('a bad picture gets zarvo-render\'s line and the picture before stays', async () => {
   const page = await openPage('');
   await waitReady(page, 'live');
   const input = await page.$('#picture');
   const good = makePicture('good.png', ['-size', '64x64', 'gradient:white-black']);
   await input.uploadFile(good);
-  await page.waitForFunction(() => document.getElementById('message').hidden);
+  await isIn(page, 'good.png');
   await page.keyboard.press('Escape');
   await waitReady(page, 'stopped');
   const shownBefore = await canvasBytes(page);
+  const goodJpeg = readFileSync(makePicture('good.jpg', ['-seed', '1', '-size', '200x100',
+    'plasma:']));
+  // A restart marker where the file has no restarts, half way through.
+  const corrupt = Buffer.from(goodJpeg);
+  corrupt.set([0xff, 0xd3], Math.floor(corrupt.length / 2));
+  // Its coefficients need more than the page keeps; zarvo-render takes it.
+  const bigProgressive = makePicture('big-progressive.jpg', ['-size', '2400x2400',
+    'gradient:', '-sampling-factor', '1x1', '-interlace', 'JPEG', '-type', 'TrueColor']);
   const cases = [
-    [join(work, 'words.png'), 'not a PNG, JPEG or BMP image', 'just some words\n'],
-    [join(work, 'cut.png'), 'cannot decode', readFileSync(good).subarray(0, 60)],
+    [join(work, 'words.png'), 'words.png: not a PNG, JPEG or BMP image', 'just some words\n'],
+    [join(work, 'cut.png'), 'cut.png: cannot decode', readFileSync(good).subarray(0, 60)],
+    [join(work, 'cut.jpg'), 'cut.jpg: cannot decode', goodJpeg.subarray(0, 400)],
+    [join(work, 'corrupt.jpg'), 'corrupt.jpg: cannot decode', corrupt],
     [whiteBmp('huge.bmp', constants.max_picture_side + 1, 2),
-      `expected an image of at most ${constants.max_picture_side} x ` +
-      `${constants.max_picture_side} pixels, found an image of ` +
+      `huge.bmp: expected an image of at most ${constants.max_picture_side} x ` +
+      `${constants.max_picture_side} pixels, found a header claiming ` +
       `${constants.max_picture_side + 1} x 2`],
-    [join(work, 'empty.bmp'), 'empty file', ''],
+    [join(work, 'empty.bmp'), 'empty.bmp: empty file', ''],
+    [bigProgressive, 'big-progressive.jpg: a progressive JPEG of 2400 x 2400 pixels needs'],
   ];
   for (const [path, part, bytes] of cases) {
     if (bytes !== undefined) {
       writeFileSync(path, bytes);
     }
+    // zarvo-render says the same of the file, its path for the name (but
+    // of the progressive one, which it takes).
+    let native = '';
+    try {
+      execFileSync(render, ['--assets', assets, '--out', join(work, 'x.ppm'), '--picture', path],
+        {stdio: ['ignore', 'ignore', 'pipe']});
+    } catch (error) {
+      native = error.stderr.toString();
+    }
     await input.uploadFile(path);
     await page.waitForFunction((p) => document.getElementById('message').textContent.includes(p),
       {}, part);
-    assert.match(await message(page), new RegExp(part.replace(/[().]/g, '.')));
+    const line = await message(page);
+    assert.ok(line.startsWith(part), line);
+    assert.ok(!line.includes('\n'), line);
+    if (path !== bigProgressive) {
+      assert.ok(native.includes(path + line.slice(path.split('/').pop().length)),
+        `${line} / ${native}`);
+    } else {
+      assert.equal(native, '', 'zarvo-render takes it');
+    }
   }
   // Started again, the input panel still shows the good picture.
   await page.keyboard.press('Enter');
@@ -537,34 +563,136 @@ test('without WebGL the page shows the canvas through a 2-D canvas, byte for byt
   assert.equal(sha256(got), sha256(wanted));
 });
 
-test('a picture dropped on the page takes the place of the selected picture test', async () => {
+// Drops `path`'s bytes on the page as a file named `name`, or, without a
+// path, `text` as text.
+async function drop(page, {path = null, name = '', text = ''}) {
+  const bytes = path === null ? null : readFileSync(path).toString('base64');
+  await page.evaluate((data, fileName, words) => {
+    const transfer = new DataTransfer();
+    if (data === null) {
+      transfer.setData('text/plain', words);
+    } else {
+      transfer.items.add(new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))],
+        fileName));
+    }
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
+      cancelable: true}));
+  }, bytes, name, text);
+}
+
+// The input panel's rows of the canvas `bytes` (the full layout's).
+const inputPanel = (bytes) => {
+  const rows = [];
+  for (let y = panelTop; y < panelTop + panelSide; ++y) {
+    const at = 3 * (y * fullWidth + inputX);
+    rows.push(bytes.subarray(at, at + panelSide * 3));
+  }
+  return Buffer.concat(rows);
+};
+
+test('a dropped picture is the user\'s picture, and the picture tests keep their own', async () => {
   const page = await openPage('');
   await waitReady(page, 'live');
   await page.keyboard.press('ArrowDown');  // Sierpinsky
   await selected(page, 1);
-  const path = makePicture('dropped.png', ['-size', '200x100', 'gradient:black-white']);
-  const bytes = readFileSync(path).toString('base64');
-  await page.evaluate((data) => {
-    const file = new File([Uint8Array.from(atob(data), (c) => c.charCodeAt(0))], 'dropped.png',
-      {type: 'image/png'});
-    const transfer = new DataTransfer();
-    transfer.items.add(file);
-    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: transfer, bubbles: true,
-      cancelable: true}));
-  }, bytes);
-  await page.waitForFunction(() => document.getElementById('message').hidden);
   await page.keyboard.press('Escape');
   await waitReady(page, 'stopped');
+  const own = inputPanel(await canvasBytes(page));
+  const path = makePicture('dropped.png', ['-size', '200x100', 'gradient:black-white']);
+  await drop(page, {path, name: 'dropped.png'});
+  // Stopped, it shows at once, in the selected picture test's place.
+  await isIn(page, 'dropped.png');
+  const module = (name) => page.evaluate((n) => window.zarvoPage.module()[n](), name);
+  assert.equal(await module('_zarvo_has_user_picture'), 1);
+  assert.equal(await module('_zarvo_showing_user_picture'), 1);
   assert.equal((await state(page)).selection, 1);
-  // The input panel is the picture zarvo-render makes of the same file.
-  const got = await canvasBytes(page);
-  const want = renderCanvas(['--select', '1', '--picture', path]);
-  for (let y = panelTop; y < panelTop + panelSide; ++y) {
-    const at = 3 * (y * fullWidth + inputX);
-    assert.ok(got.subarray(at, at + panelSide * 3).equals(want.subarray(at,
-      at + panelSide * 3)), `row ${y}`);
-  }
+  const want = inputPanel(renderCanvas(['--select', '1', '--picture', path]));
+  assert.ok(inputPanel(await canvasBytes(page)).equals(want), 'the dropped picture');
+  assert.ok(inputPanel(Buffer.from(await page.evaluate(() =>
+    Array.from(window.zarvoPage.shown())))).equals(want), 'shown');
+  // The picture test chosen again gives its own sheet back; the user's
+  // picture chosen again comes back in.
+  await page.keyboard.press('Enter');
+  await waitReady(page, 'live');
+  await page.evaluate(() => window.zarvoPage.module()._zarvo_select(1));
+  await page.keyboard.press('Escape');
+  await waitReady(page, 'stopped');
+  assert.equal(await module('_zarvo_showing_user_picture'), 0);
+  assert.ok(inputPanel(await canvasBytes(page)).equals(own), 'Sierpinsky\'s own');
+  await page.keyboard.press('Enter');
+  await waitReady(page, 'live');
+  assert.equal(await module('_zarvo_select_user_picture'), 1);
+  // Down moves on to the next test and puts Sierpinsky's own sheet back.
+  await page.keyboard.press('ArrowDown');
+  await selected(page, 2);
+  assert.equal(await module('_zarvo_showing_user_picture'), 0);
+  await page.evaluate(() => window.zarvoPage.module()._zarvo_select(1));
+  await page.keyboard.press('Escape');
+  await waitReady(page, 'stopped');
+  assert.ok(inputPanel(await canvasBytes(page)).equals(own), 'Sierpinsky\'s own again');
+  // A link or text is not a picture: the page says what it wants.
+  await drop(page, {text: 'https://example.org/picture.png'});
+  await page.waitForFunction(() => /Drop a picture file/.test(
+    document.getElementById('message').textContent));
+  assert.equal(await module('_zarvo_has_user_picture'), 1);
   await page.close();
+});
+
+test('a picture chosen before the module is ready waits for it', async () => {
+  const page = await newPage();
+  await page.setViewport({width: 1700, height: 900, deviceScaleFactor: 1});
+  await page.setRequestInterception(true);
+  let release;
+  const held = new Promise((done) => {
+    release = done;
+  });
+  page.on('request', async (request) => {
+    if (request.url().endsWith('/zarvo_page.js')) {
+      await held;
+    }
+    request.continue();
+  });
+  // The module's script holds the page's parsing up; the button is there.
+  const loading = page.goto(origin + '/index.html');
+  const path = makePicture('early.png', ['-seed', '12', '-size', '120x90', 'plasma:']);
+  await (await page.waitForSelector('#picture')).uploadFile(path);
+  assert.equal(await page.evaluate(() => document.body.dataset.ready), undefined);
+  release();
+  await loading;
+  await isIn(page, 'early.png');
+  await page.keyboard.press('Escape');
+  await waitReady(page, 'stopped');
+  const select = (await state(page)).selection;
+  assert.ok(inputPanel(await canvasBytes(page)).equals(inputPanel(renderCanvas(['--select',
+    String(select), '--picture', path]))));
+  await page.close();
+});
+
+test('a file page decodes a picture, with no access to other files', async () => {
+  // Without --allow-file-access-from-files, as a user's browser opens it.
+  const plain = await puppeteer.launch({executablePath: chromiumPath, headless: true,
+    args: ['--no-sandbox']});
+  try {
+    const page = await plain.newPage();
+    await page.evaluateOnNewDocument(() => {
+      window.zarvoTestHook = (hook) => {
+        window.zarvoPage = hook;
+      };
+    });
+    await page.goto('file://' + join(site, 'index.html') + '?select=2&frames=2');
+    await waitReady(page, 'state');
+    const path = makePicture('from-file-page.jpg', ['-seed', '13', '-size', '410x300',
+      'plasma:', '-interlace', 'JPEG']);
+    await page.evaluate(() => {
+      document.body.dataset.ready = 'busy';
+    });
+    await (await page.$('#picture')).uploadFile(path);
+    assert.equal(await waitReady(page, 'state', 'error'), 'state', await message(page));
+    assert.equal(await outputSha(page),
+      sha256(renderCanvas(['--select', '2', '--frames', '2', '--picture', path])));
+  } finally {
+    await plain.close();
+  }
 });
 
 test('the page keeps no global but its module\'s entry, and no test hook unasked', async () => {
