@@ -136,12 +136,14 @@ async function jpeg(path, side) {
   renameSync(path + '.part', path);
 }
 
+// ZARVO_BENCH_PICTURES="NAME ..." measures only those.
 const pictures = [
   ['png-16384.png', png, 16384],
   ['jpeg-16384.jpg', jpeg, 16384],
   ['bmp-16384.bmp', bmp, 16384],
   ['jpeg-8000.jpg', jpeg, 8000],
-];
+].filter(([name]) => !process.env.ZARVO_BENCH_PICTURES ||
+  process.env.ZARVO_BENCH_PICTURES.split(' ').includes(name));
 for (const [name, make, side] of pictures) {
   if (!existsSync(join(picturesDir, name))) {
     console.error(`making ${name} ...`);
@@ -235,6 +237,10 @@ async function measure(site, path) {
       if (!line.startsWith('Reading')) {
         break;
       }
+      if (Date.now() - started > 180000) {
+        line = 'not in after 180 s';
+        break;
+      }
       await sleep(50);
     }
     const seconds = (Date.now() - started) / 1000;
@@ -253,7 +259,13 @@ console.log('site                                   picture          peak  after
   'seconds  longest frame gap (ms)  page says');
 for (const site of sites) {
   for (const [name] of pictures) {
-    const r = await measure(site, join(picturesDir, name));
+    let r;
+    try {
+      r = await measure(site, join(picturesDir, name));
+    } catch (error) {
+      console.log(`${site.slice(-38).padEnd(38)} ${name.padEnd(15)} failed: ${error.message}`);
+      continue;
+    }
     console.log(`${site.slice(-38).padEnd(38)} ${name.padEnd(15)} ${mib(r.peak)}  ` +
       `${mib(r.left)}     ${r.seconds.toFixed(1).padStart(6)}  ${r.gap.toFixed(0).padStart(8)}` +
       `                ${r.line.slice(0, 60)}`);

@@ -7,7 +7,9 @@
 #
 #   scripts/web_libraries.sh PREFIX
 #
-# Installs static libraries and headers into PREFIX (lib/, include/). The
+# Installs static libraries and headers into PREFIX (lib/, include/), and
+# their licences (licences.txt: each source package's debian/copyright),
+# which the site ships beside the module they are compiled into. The
 # sources are fetched once with apt-get source into build-web/third-party/src
 # (kept there; a later build fetches nothing) and built once per version.
 set -euo pipefail
@@ -87,13 +89,21 @@ fetch_source zlib zlib1g-dev
 fetch_source libpng1.6 libpng-dev
 fetch_source libjpeg-turbo libjpeg62-turbo-dev
 
+{
+  echo "zarvo's page decodes pictures with these libraries, compiled into zarvo_page.js from"
+  echo "Debian's source packages; each package's debian/copyright follows."
+  for p in zlib libpng1.6 libjpeg-turbo; do
+    printf '\n==== %s %s ====\n\n' "$p" "$(cat "$third/src/$p.version")"
+    cat "$third/src/$p/debian/copyright"
+  done
+} >"$prefix/licences.txt"
 # Built once for the versions fetched; the stamp names them.
 stamp="$prefix/.versions"
 want=$(cat "$third"/src/*.version)
 if [ -e "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
   exit 0
 fi
-rm -rf "$third/build" "${prefix:?}"/*
+rm -rf "$third/build" "$prefix/lib" "$prefix/include"
 mkdir -p "$third/build"
 jobs=$(nproc)
 # As the rest of the page: no fused multiply-add (WebAssembly has none

@@ -18,18 +18,13 @@
 
 namespace {
 
-// Module.readPiece(offset, count), the worker's: the file's bytes at
-// [offset, offset + count) as a Uint8Array (fewer at the end), or null when
-// the file cannot be read. Offsets stay below 2^53 (files of at most
+// Module.readPiece(offset, into), the worker's: copies the file's bytes at
+// [offset, offset + into.length) into `into` (a view of this module's
+// memory) and returns their count (fewer at the end), or -1 when the file
+// cannot be read. Offsets stay below 2^53 (files of at most
 // kMaxPictureFileBytes), so they pass as numbers.
-EM_JS(double, read_piece, (double offset, std::uint8_t* to, double count), {
-    const bytes = Module.readPiece(offset, count);
-    if (!bytes) {
-        return -1;
-    }
-    HEAPU8.set(bytes, to);
-    return bytes.length;
-});
+EM_JS(double, read_piece, (double offset, std::uint8_t* to, double count),
+      { return Module.readPiece(offset, HEAPU8.subarray(to, to + count)); });
 
 long long read_from_file(void*, long long offset, std::uint8_t* to, std::size_t count) {
     return static_cast<long long>(
