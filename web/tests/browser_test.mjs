@@ -551,7 +551,8 @@ test('without WebGL the page shows the canvas through a 2-D canvas, byte for byt
   assert.equal(await outputSha(page), want);
   assert.equal(await shownSha(page), want);
   await page.close();
-  // An opaque picture read through a 2-D canvas keeps its bytes as well.
+  // A picture comes in without WebGL all the same (nothing of it is drawn
+  // through a canvas: the worker decodes it).
   const picture = makePicture('opaque.png', ['-seed', '11', '-size', '333x222', 'plasma:']);
   const [got, wanted] = await pictureCanvases(picture, '?select=1&frames=2', (p) =>
     p.evaluateOnNewDocument(() => {
