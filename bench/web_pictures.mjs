@@ -221,8 +221,11 @@ async function measure(site, path) {
     }
     before.sort((a, b) => a - b);
     const baseline = before[5];
-    await page.evaluate(() => {
+    // The longest gap of the page alone, for a loaded machine's measure.
+    const idleGap = await page.evaluate(() => {
+      const longest = window.frameGaps.longest;
       window.frameGaps.longest = 0;
+      return longest;
     });
     const started = Date.now();
     await (await page.$('#picture')).uploadFile(path);
@@ -247,7 +250,7 @@ async function measure(site, path) {
     const gap = await page.evaluate(() => window.frameGaps.longest);
     await sleep(3000);
     const after = rendererPss(pid);
-    return {peak: peak - baseline, left: after - baseline, seconds, gap, line, baseline};
+    return {peak: peak - baseline, left: after - baseline, seconds, gap, idleGap, line};
   } finally {
     await browser.close();
   }
@@ -256,7 +259,7 @@ async function measure(site, path) {
 console.log('Each picture chosen on the live page (1366 x 657), opened from file://; ' +
   'PSS summed over the renderer processes (MiB), above the page before the picture');
 console.log('site                                   picture          peak  after 3 s  ' +
-  'seconds  longest frame gap (ms)  page says');
+  'seconds  longest frame gap (ms): decoding, before  page says');
 for (const site of sites) {
   for (const [name] of pictures) {
     let r;
@@ -268,6 +271,6 @@ for (const site of sites) {
     }
     console.log(`${site.slice(-38).padEnd(38)} ${name.padEnd(15)} ${mib(r.peak)}  ` +
       `${mib(r.left)}     ${r.seconds.toFixed(1).padStart(6)}  ${r.gap.toFixed(0).padStart(8)}` +
-      `                ${r.line.slice(0, 60)}`);
+      `  ${r.idleGap.toFixed(0).padStart(6)}                ${r.line.slice(0, 60)}`);
   }
 }
