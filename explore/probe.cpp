@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "explore/explore_panels.hpp"
+#include "display/explore_panels.hpp"
 
 ProbeReading probe_reading(const ComplexGrid& spectrum, float largest, int row, int col) {
     const int n = spectrum.width;

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "display/canvas.hpp"
+#include "display/explore_panels.hpp"
 #include "display/panels.hpp"
-#include "explore/explore_panels.hpp"
 #include "explore/hann_window.hpp"
 #include "explore/probe.hpp"
 #include "explore/spectrum_mask.hpp"

@@ -1,4 +1,4 @@
-#include "explore/explore_panels.hpp"
+#include "display/explore_panels.hpp"
 
 #include <cmath>
 #include <cstddef>
