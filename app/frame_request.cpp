@@ -334,6 +334,14 @@ void apply_request(AppState& app, const FrameRequest& request) {
     app.frame_count = static_cast<std::int32_t>(request.first_frame - 1);
     app.view = request.view;
     if (request.view.explore) {
+        // The explore view brings its wider layout with it, so that every
+        // front end that started a layout of its own gets it.
+        if (app.layout_width != kExploreLayoutWidth) {
+            choose_explore_layout(app);
+            init_canvas_buffer(app.canvas, app.layout_width);
+            app.rate_text_x = app.layout_width - kRateTextFromRight;
+            app.rate_shadow_x = app.rate_text_x + 1;
+        }
         start_explore(app.explore, request.view, app.working.width);
     }
 }

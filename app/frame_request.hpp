@@ -182,7 +182,9 @@ void poll_request(const FrameRequest& request, long frame, InputState& input);
 
 // Puts the request's start into a started app: the selection, the panel,
 // the frame counter (so that the first frame composed has the number
-// first_frame) and the view.
+// first_frame) and the view. The explore view also takes its layout (a
+// new canvas kExploreLayoutWidth wide, the rate line moved with its right
+// edge) and starts its window, mask and grids (start_explore).
 void apply_request(AppState& app, const FrameRequest& request);
 
 // Composes the request's frames, each with its poll; the canvas then holds

@@ -3,13 +3,9 @@
 #include "display/sheet_bmp.hpp"
 #include "inputs/picture_sheets.hpp"
 
-std::string start_headless(AppState& app, bool condensed, TickSource ticks, bool explore) {
+std::string start_headless(AppState& app, bool condensed, TickSource ticks) {
     start_grids_and_catalogue(app);
-    if (explore) {
-        choose_explore_layout(app);
-    } else {
-        choose_layout(app, condensed ? kCondensedLayoutWidth : kFullLayoutWidth);
-    }
+    choose_layout(app, condensed ? kCondensedLayoutWidth : kFullLayoutWidth);
     if (std::string error = load_picture_sheets(app.tests); !error.empty()) {
         return error;
     }

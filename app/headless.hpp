@@ -7,9 +7,9 @@
 
 #include "app/app_state.hpp"
 
-// Grids, catalogue and layout (the explore view's with `explore`), the four sheets read from the
-// working directory with the program's checks, a dark-red canvas buffer and the overlay state with
-// `ticks` as the clock. Returns an empty string, or the message of the first load that failed (for
-// the caller to log). What it acquires is the app's, released with it.
-[[nodiscard]] std::string start_headless(AppState& app, bool condensed, TickSource ticks,
-                                         bool explore = false);
+// Grids, catalogue and layout, the four sheets read from the working
+// directory with the program's checks, a dark-red canvas buffer and the
+// overlay state with `ticks` as the clock. Returns an empty string, or the
+// message of the first load that failed (for the caller to log). What it
+// acquires is the app's, released with it.
+[[nodiscard]] std::string start_headless(AppState& app, bool condensed, TickSource ticks);

@@ -348,8 +348,7 @@ int render(const Options& options) {
     const FrameRequest& request = options.request;
     AppState app;
     FixedClock clock{0, static_cast<std::uint32_t>(request.ms_per_frame)};
-    if (const std::string error =
-            start_headless(app, request.condensed, fixed_ticks(clock), request.view.explore);
+    if (const std::string error = start_headless(app, request.condensed, fixed_ticks(clock));
         !error.empty()) {
         log_error(error);
         return 1;

@@ -1,7 +1,9 @@
 #include "display/explore_panels.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -59,15 +61,34 @@ float angle_degrees(float radians) {
 }
 
 float largest_magnitude(const ComplexGrid& grid) {
-    float largest = -1.0f;
+    // The largest square sum, then one root: the root never decreases as
+    // its argument grows, so the root of the largest sum is the largest
+    // magnitude, without a root per sample.
+    // Eight maxima side by side, so that no one chain of dependent
+    // comparisons sets the pace; each by the rule `s > max ? s : max`, so
+    // NaN never enters, and the largest of non-NaN floats does not depend
+    // on the order in which they are met.
+    constexpr int kWays = 8;
+    float ways[kWays] = {-1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f, -1.0f};
     const std::int64_t count = grid.size();
-    for (std::int64_t k = 0; k < count; ++k) {
-        const float m = sample_magnitude(grid.samples[k]);
-        if (m > largest) {
-            largest = m;
+    std::int64_t k = 0;
+    for (; k + kWays <= count; k += kWays) {
+        for (int w = 0; w < kWays; ++w) {
+            const Complex& s = grid.samples[k + w];
+            const float square = s.re * s.re + s.im * s.im;
+            ways[w] = square > ways[w] ? square : ways[w];
         }
     }
-    return largest;
+    for (; k < count; ++k) {
+        const Complex& s = grid.samples[k];
+        const float square = s.re * s.re + s.im * s.im;
+        ways[0] = square > ways[0] ? square : ways[0];
+    }
+    float largest = -1.0f;
+    for (const float way : ways) {
+        largest = way > largest ? way : largest;
+    }
+    return largest < 0.0f ? -1.0f : static_cast<float>(std::sqrt(static_cast<double>(largest)));
 }
 
 int log_grey(float m, float largest, float range_db) {
@@ -80,6 +101,59 @@ int log_grey(float m, float largest, float range_db) {
     const float share = db / range_db;
     const float lifted = 1.0f + share;
     return grey_of(255.0f * lifted);
+}
+
+LogGreyLevels log_grey_levels(float largest, float range_db) {
+    LogGreyLevels levels;
+    levels.largest = largest;
+    levels.range_db = range_db;
+    levels.exact = std::isfinite(largest) && largest > 0.0f;
+    if (!levels.exact) {
+        return levels;
+    }
+    const auto grey_of_square = [&](float square) {
+        return log_grey(static_cast<float>(std::sqrt(static_cast<double>(square))), largest,
+                        range_db);
+    };
+    // Positive floats are ordered as their bits are, so each threshold is
+    // found by bisection over bits: the smallest square whose grey reaches
+    // the level.
+    std::uint32_t low = 0;  // grey_of_square(low) < g holds for the level before
+    for (int g = 1; g < 256; ++g) {
+        std::uint32_t high = 0x7f800000u;  // +inf: reaches every level
+        std::uint32_t from = low;
+        while (high - from > 1) {
+            const std::uint32_t middle = from + (high - from) / 2;
+            float square;
+            std::memcpy(&square, &middle, sizeof square);
+            if (grey_of_square(square) >= g) {
+                high = middle;
+            } else {
+                from = middle;
+            }
+        }
+        std::memcpy(&levels.squares[g - 1], &high, sizeof high);
+        low = from;
+    }
+    return levels;
+}
+
+int log_grey_of_square(const LogGreyLevels& levels, float square) {
+    if (!(square > 0.0f)) {
+        return 0;  // nothing, or NaN
+    }
+    if (!levels.exact) {
+        return log_grey(static_cast<float>(std::sqrt(static_cast<double>(square))), levels.largest,
+                        levels.range_db);
+    }
+    // The number of thresholds at or below the square.
+    int grey = 0;
+    for (int step = 128; step > 0; step /= 2) {
+        if (grey + step <= 255 && levels.squares[grey + step - 1] <= square) {
+            grey += step;
+        }
+    }
+    return grey;
 }
 
 RgbColor phase_colour(float radians, int grey) {
@@ -128,16 +202,19 @@ RgbColor phase_colour(float radians, int grey) {
 
 void draw_log_magnitude(const ComplexGrid& spectrum, float largest, float range_db, Canvas& canvas,
                         int x) {
+    const LogGreyLevels levels = log_grey_levels(largest, range_db);
     for_each_centred(spectrum, canvas, x, [&](std::uint8_t* p, const Complex& s) {
-        put_grey(p, log_grey(sample_magnitude(s), largest, range_db));
+        put_grey(p, log_grey_of_square(levels, s.re * s.re + s.im * s.im));
     });
 }
 
 void draw_colour_phase(const ComplexGrid& spectrum, float largest, float range_db, Canvas& canvas,
                        int x) {
+    const LogGreyLevels levels = log_grey_levels(largest, range_db);
     for_each_centred(spectrum, canvas, x, [&](std::uint8_t* p, const Complex& s) {
-        const RgbColor colour =
-            phase_colour(sample_angle(s), log_grey(sample_magnitude(s), largest, range_db));
+        const int grey = log_grey_of_square(levels, s.re * s.re + s.im * s.im);
+        // Black whatever the hue: no angle to work out.
+        const RgbColor colour = grey == 0 ? RgbColor{0, 0, 0} : phase_colour(sample_angle(s), grey);
         p[0] = static_cast<std::uint8_t>(colour.r);
         p[1] = static_cast<std::uint8_t>(colour.g);
         p[2] = static_cast<std::uint8_t>(colour.b);
@@ -148,12 +225,26 @@ void draw_reconstruction(const ComplexGrid& inverse, float input_largest, Canvas
     const std::int32_t n = inverse.width;
     const float normalise = 1.0f / static_cast<float>(std::int64_t{n} * n);
     const float scale = input_largest > 0.0f ? 1.0f / input_largest : 1.0f;
+    // A row's greys first, in a loop of float steps without branches that
+    // the compiler can run in vector lanes, then their bytes; grey_of's
+    // rule, written as two selections (NaN fails both and gives 0).
+    constexpr std::int32_t kRow = 1024;
+    std::uint8_t greys[kRow];
     for (std::int32_t i = 0; i < n; ++i) {
         const Complex* row = inverse.samples + std::int64_t{i} * n;
-        std::uint8_t* dst = canvas.pixels + pixel_offset(canvas, x, kPanelTop + i);
-        for (std::int32_t j = 0; j < n; ++j, dst += 3) {
-            const float re = row[j].re * normalise;
-            put_grey(dst, grey_of((std::fabs(re) * scale) * 255.0f));
+        for (std::int32_t start = 0; start < n; start += kRow) {
+            const std::int32_t count = std::min(kRow, n - start);
+            for (std::int32_t j = 0; j < count; ++j) {
+                const float re = row[start + j].re * normalise;
+                const float v = (std::fabs(re) * scale) * 255.0f;
+                const float below = v >= 255.0f ? 255.0f : v;
+                const float held = below > 0.0f ? below : 0.0f;
+                greys[j] = static_cast<std::uint8_t>(static_cast<int>(held));
+            }
+            std::uint8_t* dst = canvas.pixels + pixel_offset(canvas, x + start, kPanelTop + i);
+            for (std::int32_t j = 0; j < count; ++j, dst += 3) {
+                put_grey(dst, greys[j]);
+            }
         }
     }
 }

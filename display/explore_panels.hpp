@@ -34,6 +34,22 @@ float largest_magnitude(const ComplexGrid& grid);
 // 20 * l, / range_db, 1 + and 255 * in float.
 int log_grey(float m, float largest, float range_db);
 
+// log_grey as the sample's square sum s = re*re + im*im (float) gives it,
+// m = (float)sqrt((double)s), through a table: every step of log_grey
+// rises or stays as m does, so the grey of s is the number of levels whose
+// least square sum lies at or below s. The table is worked out from
+// log_grey itself, by bisection over the floats, once per frame. A largest
+// magnitude that is not finite and above 0 leaves the table empty and
+// log_grey runs per sample.
+struct LogGreyLevels {
+    float largest = 0.0f;
+    float range_db = 0.0f;
+    bool exact = false;       // the table holds
+    float squares[255] = {};  // squares[g - 1]: the least s of grey g or more
+};
+LogGreyLevels log_grey_levels(float largest, float range_db);
+int log_grey_of_square(const LogGreyLevels& levels, float square);
+
 // The colour of a sample of angle `radians` whose log grey is `grey`: hue
 // the angle in degrees mapped to [0, 360), saturation 1, value grey / 255,
 // by the HSV sextants (i = floor(h / 60) mod 6, f = h / 60 - floor(h / 60);

@@ -31,8 +31,7 @@ using Field = std::vector<std::complex<double>>;
 std::unique_ptr<AppState> started(const FrameRequest& request) {
     auto app = std::make_unique<AppState>();
     FixedClock clock;
-    EXPECT_EQ(start_headless(*app, request.condensed, fixed_ticks(clock), request.view.explore),
-              "");
+    EXPECT_EQ(start_headless(*app, request.condensed, fixed_ticks(clock)), "");
     apply_request(*app, request);
     return app;
 }
@@ -79,6 +78,9 @@ TEST(ExploreFrame, WithNothingAskedThePanelsAreTheWindowProgramsBitForBit) {
         auto view = started(explore);
         compose_request(*plain, classic);
         compose_request(*view, explore);
+        // The request brought the explore layout, the rate line at its edge.
+        ASSERT_EQ(view->canvas.width, kExploreLayoutWidth);
+        ASSERT_EQ(view->rate_text_x, kExploreLayoutWidth - kRateTextFromRight);
         for (const int x : {kInputPanelX, kMagnitudePanelX, kPhasePanelX}) {
             for (int row = 0; row < kN; ++row) {
                 ASSERT_EQ(

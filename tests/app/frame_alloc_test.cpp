@@ -61,7 +61,7 @@ TEST(FrameAllocation, SteadyExploreFramesAllocateNothing) {
     request.view.phase_colour = true;
     FixedClock clock;
     auto app = std::make_unique<AppState>();
-    ASSERT_EQ(start_headless(*app, false, fixed_ticks(clock), true), "");
+    ASSERT_EQ(start_headless(*app, false, fixed_ticks(clock)), "");
     apply_request(*app, request);
     for (int test = 0; test < kTestCount; ++test) {
         app->selection = test;

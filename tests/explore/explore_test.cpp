@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -367,6 +368,59 @@ TEST(LogMagnitude, HandValues) {
         EXPECT_EQ(expected, c.grey) << c.m;
         EXPECT_EQ(log_grey(c.m, c.largest, c.range), c.grey) << c.m;
     }
+}
+
+// The table's greys against log_grey of the root, per sample: at and
+// around every threshold and over random squares of every scale, for a few
+// largest magnitudes and ranges; and the largest magnitude against the
+// largest root.
+TEST(LogMagnitude, TheTableGivesLogGreyOfTheRoot) {
+    const auto direct = [](float square, float largest, float range) {
+        return log_grey(static_cast<float>(std::sqrt(static_cast<double>(square))), largest, range);
+    };
+    std::mt19937 random(99);
+    std::uniform_int_distribution<std::uint32_t> bits(0, 0x7f800000u);
+    for (const float largest : {1.0f, 131072.0f, 3.7e-20f, 2.5e30f}) {
+        for (const float range : {1.0f, 60.0f, 100.0f, 300.0f}) {
+            const LogGreyLevels levels = log_grey_levels(largest, range);
+            ASSERT_TRUE(levels.exact);
+            for (const float t : levels.squares) {
+                std::uint32_t at;
+                std::memcpy(&at, &t, sizeof at);
+                for (std::uint32_t b = at > 3 ? at - 3 : 0; b <= at + 3; ++b) {
+                    float square;
+                    std::memcpy(&square, &b, sizeof square);
+                    ASSERT_EQ(log_grey_of_square(levels, square), direct(square, largest, range))
+                        << square << " of " << largest << ", " << range << " dB";
+                }
+            }
+            for (int k = 0; k < 20000; ++k) {
+                const std::uint32_t b = bits(random);
+                float square;
+                std::memcpy(&square, &b, sizeof square);
+                ASSERT_EQ(log_grey_of_square(levels, square), direct(square, largest, range))
+                    << square << " of " << largest << ", " << range << " dB";
+            }
+            EXPECT_EQ(log_grey_of_square(levels, 0.0f), 0);
+            EXPECT_EQ(log_grey_of_square(levels, std::nanf("")), 0);
+        }
+    }
+    // Not finite, or nothing: the grey per sample.
+    const LogGreyLevels infinite = log_grey_levels(INFINITY, 80.0f);
+    EXPECT_FALSE(infinite.exact);
+    EXPECT_EQ(log_grey_of_square(infinite, 4.0f), direct(4.0f, INFINITY, 80.0f));
+
+    ComplexGrid grid(16, 16);
+    std::uniform_real_distribution<float> value(-1e3f, 1e3f);
+    for (std::int64_t k = 0; k < grid.size(); ++k) {
+        grid.samples[k] = {value(random), value(random)};
+    }
+    grid.samples[7] = {std::nanf(""), 1e9f};
+    float largest = -1.0f;
+    for (std::int64_t k = 0; k < grid.size(); ++k) {
+        largest = std::max(largest, sample_magnitude(grid.samples[k]));  // NaN never wins
+    }
+    EXPECT_EQ(largest_magnitude(grid), largest);
 }
 
 TEST(ColourPhase, HandValuesAndAPlainHsv) {
