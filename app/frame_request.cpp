@@ -75,7 +75,7 @@ std::string alternatives(const char* const* names, int count) {
 // C or C1,C2, each a decimal number above 0 and at most `high`, and
 // C1 < C2; a single cutoff leaves `cutoff_high` 0.
 [[nodiscard]] std::string parse_cutoffs(std::string_view text, const RequestField& field,
-                                        FilterSpec& filter) {
+                                        SpectrumFilter& filter) {
     const std::string copy(text);
     const std::string refusal =
         std::string("bad ") + field.noun + " '" + copy +

@@ -32,8 +32,8 @@ struct AppState;
 struct ViewOptions {
     bool explore = false;
     bool hann = false;  // the periodic Hann window on the input
-    FilterSpec filter{FilterKind::kNone, FilterShape::kIdeal, 32.0, 0.0,
-                      2};  // cutoff_high 0: one cutoff
+    SpectrumFilter filter{FilterKind::kNone, FilterShape::kIdeal, 32.0, 0.0,
+                          2};  // cutoff_high 0: one cutoff
     bool log_scale = false;
     float range_db = 100.0f;  // log magnitude and colour phase: decibels from white to black
     bool phase_colour = false;

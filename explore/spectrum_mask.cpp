@@ -17,7 +17,7 @@ float lowpass_weight(FilterShape shape, int u, int v, double cutoff, int order) 
     return 1.0f;
 }
 
-float filter_weight(const FilterSpec& filter, int u, int v) {
+float filter_weight(const SpectrumFilter& filter, int u, int v) {
     switch (filter.kind) {
         case FilterKind::kNone:
             return 1.0f;
@@ -36,7 +36,7 @@ float filter_weight(const FilterSpec& filter, int u, int v) {
     return 1.0f;
 }
 
-std::vector<float> filter_mask(const FilterSpec& filter, std::int32_t n) {
+std::vector<float> filter_mask(const SpectrumFilter& filter, std::int32_t n) {
     std::vector<float> mask(static_cast<std::size_t>(n) * static_cast<std::size_t>(n));
     for (std::int32_t row = 0; row < n; ++row) {
         for (std::int32_t col = 0; col < n; ++col) {

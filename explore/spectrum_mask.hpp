@@ -16,7 +16,7 @@
 enum class FilterKind { kNone, kLowpass, kHighpass, kBandpass, kBandstop };
 enum class FilterShape { kIdeal, kGaussian, kButterworth };
 
-struct FilterSpec {
+struct SpectrumFilter {
     FilterKind kind = FilterKind::kNone;
     FilterShape shape = FilterShape::kIdeal;
     double cutoff = 0.0;       // C of a low- or high-pass, C1 of a band (cycles per image, > 0)
@@ -34,10 +34,10 @@ float lowpass_weight(FilterShape shape, int u, int v, double cutoff, int order);
 // The filter's weight, in float from the low-pass weights: high-pass
 // 1 - L_C, band-pass L_C2 * (1 - L_C1), band-stop 1 - that band-pass;
 // 1 for no filter.
-float filter_weight(const FilterSpec& filter, int u, int v);
+float filter_weight(const SpectrumFilter& filter, int u, int v);
 
 // The N x N mask of `filter`, centred.
-std::vector<float> filter_mask(const FilterSpec& filter, std::int32_t n);
+std::vector<float> filter_mask(const SpectrumFilter& filter, std::int32_t n);
 
 // M'(p) = (M(p) + M(mirror of p)) / 2, in place, in float: a mask that a real
 // input turns into a real reconstruction.

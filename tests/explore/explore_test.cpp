@@ -99,7 +99,7 @@ double plain_lowpass(FilterShape shape, int u, int v, double c, int order) {
     return 1.0;
 }
 
-double plain_filter(const FilterSpec& f, int u, int v) {
+double plain_filter(const SpectrumFilter& f, int u, int v) {
     const double low = plain_lowpass(f.shape, u, v, f.cutoff, f.order);
     const double high = plain_lowpass(f.shape, u, v, f.cutoff_high, f.order);
     switch (f.kind) {
@@ -162,17 +162,17 @@ TEST(FilterMask, HandValues) {
     EXPECT_EQ(lowpass_weight(FilterShape::kButterworth, 0, -5, 5.0, 3), 0.5f);
     // Butterworth of order 1 at r = 2C: 1 / (1 + 4).
     EXPECT_EQ(lowpass_weight(FilterShape::kButterworth, 10, 0, 5.0, 1), 0.2f);
-    const FilterSpec band{FilterKind::kBandpass, FilterShape::kIdeal, 5.0, 10.0, 2};
+    const SpectrumFilter band{FilterKind::kBandpass, FilterShape::kIdeal, 5.0, 10.0, 2};
     EXPECT_EQ(filter_weight(band, 0, 0), 0.0f);
     EXPECT_EQ(filter_weight(band, 6, 0), 1.0f);
     EXPECT_EQ(filter_weight(band, 0, 11), 0.0f);
-    const FilterSpec stop{FilterKind::kBandstop, FilterShape::kIdeal, 5.0, 10.0, 2};
+    const SpectrumFilter stop{FilterKind::kBandstop, FilterShape::kIdeal, 5.0, 10.0, 2};
     EXPECT_EQ(filter_weight(stop, 6, 0), 0.0f);
     EXPECT_EQ(filter_weight(stop, 1, 1), 1.0f);
 }
 
-std::vector<FilterSpec> filter_table() {
-    std::vector<FilterSpec> table;
+std::vector<SpectrumFilter> filter_table() {
+    std::vector<SpectrumFilter> table;
     for (const FilterShape shape :
          {FilterShape::kIdeal, FilterShape::kGaussian, FilterShape::kButterworth}) {
         for (const FilterKind kind : {FilterKind::kLowpass, FilterKind::kHighpass,
@@ -187,7 +187,7 @@ std::vector<FilterSpec> filter_table() {
 
 TEST(FilterMask, EveryKindAndShapeFollowsItsFormulaOverTheCentredLayout) {
     constexpr int kN = 64;
-    for (const FilterSpec& f : filter_table()) {
+    for (const SpectrumFilter& f : filter_table()) {
         const std::vector<float> mask = filter_mask(f, kN);
         for (int row = 0; row < kN; ++row) {
             for (int col = 0; col < kN; ++col) {
@@ -251,7 +251,7 @@ std::vector<std::uint8_t> product_reconstruction(const ComplexGrid& input,
 // The same in double: DFT, the mask as the test works it out (the formula,
 // then the mean with the mirror), inverse DFT over n^2, |Re g| normalised to
 // the input's largest magnitude.
-std::vector<double> plain_reconstruction(const std::vector<float>& picture, const FilterSpec& f,
+std::vector<double> plain_reconstruction(const std::vector<float>& picture, const SpectrumFilter& f,
                                          int n) {
     Field x(picture.begin(), picture.end());
     Field spectrum = dft_2d(x, n, -1);
@@ -282,9 +282,9 @@ TEST(Reconstruction, EveryFilterWithinOneGreyOfAPlainDoubleDft) {
     constexpr int kN = 64;
     const std::vector<float> picture = test_picture(kN);
     const ComplexGrid input = grid_of(picture, kN);
-    std::vector<FilterSpec> table = filter_table();
+    std::vector<SpectrumFilter> table = filter_table();
     table.push_back({});  // no filter: the input comes back
-    for (const FilterSpec& f : table) {
+    for (const SpectrumFilter& f : table) {
         std::vector<float> mask = filter_mask(f, kN);
         symmetrise_mask(mask, kN);
         const std::vector<std::uint8_t> greys = product_reconstruction(input, mask);
