@@ -9,6 +9,12 @@ void choose_layout(AppState& app, int desktop_width) {
     app.show_magnitude = true;
 }
 
+void choose_explore_layout(AppState& app) {
+    app.condensed = false;
+    app.layout_width = kExploreLayoutWidth;
+    app.show_magnitude = true;
+}
+
 const char* window_title(const AppState& app) {
     return app.condensed ? "zarvo (condensed layout)" : "zarvo";
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "app/explore_frame.hpp"
 #include "app/frame_layout.hpp"
 #include "app/frame_request.hpp"
 #include "app/input_state.hpp"
@@ -36,7 +37,8 @@ struct AppState {
     int rate_shadow_x = 0;
     int rate_text_x = 0;
     TickSource ticks;
-    ViewOptions view;  // how the panels are drawn (app/frame_request.hpp)
+    ViewOptions view;      // how the panels are drawn (app/frame_request.hpp)
+    ExploreFrame explore;  // the explore view's window, mask and grids
 
     // What one frame leaves for the next, which reads it before it writes
     // it again:
@@ -62,6 +64,10 @@ struct AppState {
 // condensed (app/frame_layout.hpp). Sets condensed, layout_width,
 // show_magnitude.
 void choose_layout(AppState& app, int desktop_width);
+
+// The explore view's layout, four panels wide (kExploreLayoutWidth): sets
+// condensed, layout_width, show_magnitude.
+void choose_explore_layout(AppState& app);
 
 // The window title for the layout.
 const char* window_title(const AppState& app);

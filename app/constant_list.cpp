@@ -31,6 +31,7 @@ std::string list_constants() {
     std::string list;
     add(list, "full_layout_width", kFullLayoutWidth);
     add(list, "condensed_layout_width", kCondensedLayoutWidth);
+    add(list, "explore_layout_width", kExploreLayoutWidth);
     add(list, "canvas_height", kCanvasHeight);
     add(list, "window_x", kWindowX);
     add(list, "window_y", kWindowY);
@@ -39,6 +40,7 @@ std::string list_constants() {
     add(list, "input_panel_x", kInputPanelX);
     add(list, "magnitude_panel_x", kMagnitudePanelX);
     add(list, "phase_panel_x", kPhasePanelX);
+    add(list, "reconstruction_panel_x", kReconstructionPanelX);
     add(list, "caption_y", kCaptionY);
     add(list, "help_x", kHelpX);
     add(list, "help_y", kHelpY);

@@ -15,7 +15,11 @@ constexpr int kCondensedLayoutWidth = 1100;
 // The window uploads the canvas's rows of 3 * width bytes at OpenGL's
 // default unpack alignment of 4: a width that is no multiple of 4 would
 // shift every row after the first.
-static_assert(kFullLayoutWidth % 4 == 0 && kCondensedLayoutWidth % 4 == 0,
+// The explore view's layout: the full one with a fourth panel, the
+// reconstruction, to the right of the phase panel.
+constexpr int kExploreLayoutWidth = 2156;
+static_assert(kFullLayoutWidth % 4 == 0 && kCondensedLayoutWidth % 4 == 0 &&
+                  kExploreLayoutWidth % 4 == 0,
               "each layout's rows must be a multiple of 4 bytes");
 
 // The three panels (kPanelSide square, from row kPanelTop) side by side: the
@@ -24,6 +28,7 @@ static_assert(kFullLayoutWidth % 4 == 0 && kCondensedLayoutWidth % 4 == 0,
 constexpr int kInputPanelX = 21;
 constexpr int kMagnitudePanelX = 555;
 constexpr int kPhasePanelX = 1089;
+constexpr int kReconstructionPanelX = 1623;
 // A panel's one-pixel frame and its caption sit one pixel outside it.
 constexpr int kCaptionY = 8;
 
@@ -31,9 +36,10 @@ constexpr int kCaptionY = 8;
 // to the largest; the spectrum's with the zero frequency in the middle and
 // the gain that lifts its weak parts; its phase on the grey circle.
 constexpr float kMagnitudeGain = 60.0f;
-inline constexpr PanelStyle kInputPanelStyle = {PanelShows::kMagnitude, false, 1.0f};
-inline constexpr PanelStyle kMagnitudePanelStyle = {PanelShows::kMagnitude, true, kMagnitudeGain};
-inline constexpr PanelStyle kPhasePanelStyle = {PanelShows::kPhase, true, 0.0f};
+inline constexpr PanelStyle kInputPanelStyle = {PanelShows::kMagnitude, false, 1.0f, 0.0f};
+inline constexpr PanelStyle kMagnitudePanelStyle = {PanelShows::kMagnitude, true, kMagnitudeGain,
+                                                    0.0f};
+inline constexpr PanelStyle kPhasePanelStyle = {PanelShows::kPhase, true, 0.0f, 0.0f};
 
 // The rate line: its text kRateTextFromRight pixels left of the canvas's
 // right edge at y kRateTextY, over a black shadow one pixel to the right and

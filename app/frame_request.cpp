@@ -1,6 +1,7 @@
 #include "app/frame_request.hpp"
 
 #include <cerrno>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/app_state.hpp"
@@ -71,6 +72,49 @@ std::string alternatives(const char* const* names, int count) {
     return {};
 }
 
+// C or C1,C2, each a decimal number above 0 and at most `high`, and
+// C1 < C2; a single cutoff leaves `cutoff_high` 0.
+[[nodiscard]] std::string parse_cutoffs(std::string_view text, const RequestField& field,
+                                        SpectrumFilter& filter) {
+    const std::string copy(text);
+    const std::string refusal =
+        std::string("bad ") + field.noun + " '" + copy +
+        "' (want C or C1,C2 with 0 < C1 < C2 <= " + std::to_string(field.high) + ")";
+    double values[2] = {0.0, 0.0};
+    int count = 0;
+    const char* at = copy.c_str();
+    while (true) {
+        char* end = nullptr;
+        errno = 0;
+        const double value = std::strtod(at, &end);
+        // strtod would also take spaces, hex, "inf" and "nan": only plain
+        // decimals are cutoffs.
+        for (const char* c = at; c < end; ++c) {
+            if ((*c < '0' || *c > '9') && *c != '.') {
+                return refusal;
+            }
+        }
+        if (end == at || errno != 0 || !(value > 0.0) || value > static_cast<double>(field.high) ||
+            count == 2) {
+            return refusal;
+        }
+        values[count++] = value;
+        if (*end == '\0') {
+            break;
+        }
+        if (*end != ',') {
+            return refusal;
+        }
+        at = end + 1;
+    }
+    if (count == 2 && !(values[0] < values[1])) {
+        return refusal;
+    }
+    filter.cutoff = values[0];
+    filter.cutoff_high = count == 2 ? values[1] : 0.0;
+    return {};
+}
+
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
@@ -113,8 +157,10 @@ const RequestField* find_request_field(std::string_view name) {
     return nullptr;
 }
 
-std::string set_request_field(FrameRequest& request, const RequestField& field,
-                              std::string_view text) {
+namespace {
+
+[[nodiscard]] std::string set_value(FrameRequest& request, const RequestField& field,
+                                    std::string_view text) {
     switch (field.kind) {
         case FieldKind::kNumber: {
             long value = 0;
@@ -148,6 +194,39 @@ std::string set_request_field(FrameRequest& request, const RequestField& field,
             request.keys = std::move(keys);
             return {};
         }
+        case FieldKind::kCutoffs:
+            return parse_cutoffs(text, field, request.view.filter);
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string set_request_field(FrameRequest& request, const RequestField& field,
+                              std::string_view text) {
+    std::string error = set_value(request, field, text);
+    if (error.empty() && field.explore_only && request.explore_field == nullptr) {
+        request.explore_field = field.name;
+    }
+    return error;
+}
+
+std::string check_request(const FrameRequest& request) {
+    const ViewOptions& view = request.view;
+    if (!view.explore) {
+        return request.explore_field == nullptr
+                   ? std::string()
+                   : std::string(request.explore_field) + " takes effect only with explore";
+    }
+    if (request.condensed) {
+        return "explore shows four panels: not with the condensed layout";
+    }
+    const FilterKind kind = view.filter.kind;
+    const bool band = kind == FilterKind::kBandpass || kind == FilterKind::kBandstop;
+    const bool two = view.filter.cutoff_high > 0.0;
+    if (kind != FilterKind::kNone && band != two) {
+        return std::string(kFilterNames[static_cast<int>(kind)]) +
+               (band ? " needs two cutoffs, C1,C2" : " takes one cutoff");
     }
     return {};
 }
@@ -181,7 +260,7 @@ std::string parse_request_query(std::string_view query, FrameRequest& request, b
             return error;
         }
     }
-    return {};
+    return check_request(request);
 }
 
 std::string request_usage() {
@@ -204,6 +283,10 @@ std::string request_usage() {
                 break;
             case FieldKind::kKeyPresses:
                 help += "; KEY is " + alternatives(field.choices, field.choice_count);
+                break;
+            case FieldKind::kCutoffs:
+                help += " (above 0 to " + std::to_string(field.high) + ", default " +
+                        std::to_string(field.fallback) + ")";
                 break;
         }
         // The help in lines of at most 79 characters from column 27.
@@ -250,6 +333,17 @@ void apply_request(AppState& app, const FrameRequest& request) {
     app.show_magnitude = !request.phase_panel;
     app.frame_count = static_cast<std::int32_t>(request.first_frame - 1);
     app.view = request.view;
+    if (request.view.explore) {
+        // The explore view brings its wider layout with it, so that every
+        // front end that started a layout of its own gets it.
+        if (app.layout_width != kExploreLayoutWidth) {
+            choose_explore_layout(app);
+            init_canvas_buffer(app.canvas, app.layout_width);
+            app.rate_text_x = app.layout_width - kRateTextFromRight;
+            app.rate_shadow_x = app.rate_text_x + 1;
+        }
+        start_explore(app.explore, request.view, app.working.width);
+    }
 }
 
 void compose_request(AppState& app, const FrameRequest& request) {

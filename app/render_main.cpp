@@ -22,8 +22,11 @@
 #include "app/picture_files.hpp"
 #include "app/report.hpp"
 #include "app/sdl_session.hpp"
+#include "display/explore_panels.hpp"
 #include "display/panels.hpp"
+#include "explore/probe.hpp"
 #include "files/image_file.hpp"
+#include "files/mask_file.hpp"
 #include "files/output_files.hpp"
 #include "inputs/catalogue.hpp"
 
@@ -44,14 +47,26 @@ constexpr const char* kUsageHead =
     "  --panels DIR             the panels, 512 x 512 each: DIR/input.png,\n"
     "                           DIR/magnitude.png and DIR/phase.png (both\n"
     "                           spectrum panels in either layout); DIR is made\n"
-    "                           if it is not there\n"
+    "                           if it is not there. With --explore also\n"
+    "                           DIR/reconstruction.png and DIR/mask.png (the\n"
+    "                           symmetric mask, grey trunc(255 * weight))\n"
     "  --picture FILE           a PNG, JPEG or BMP picture of any size (at most\n"
     "                           %d pixels a side) in place of the selected\n"
     "                           picture test (%s): turned grey (Rec. 601\n"
     "                           luma, alpha over black), turned upright by its\n"
     "                           EXIF orientation, scaled to fit 512 x 512 with\n"
     "                           its aspect kept (box filter) and centred on\n"
-    "                           black; a damaged file is refused\n";
+    "                           black; a damaged file is refused\n"
+    "  --mask FILE              with --explore: a grey PNG of 512 x 512 in the\n"
+    "                           magnitude panel's centred layout, each weight\n"
+    "                           its grey over the largest grey of its bit\n"
+    "                           depth, times the filter's; the product is made\n"
+    "                           symmetric (the mean with the mirror pixel)\n"
+    "  --probe ROW,COL          with --explore: print one line on what pixel\n"
+    "                           ROW,COL (0 to 511 each) of the centred spectrum\n"
+    "                           panels stands for in the last frame: its\n"
+    "                           frequency, period and direction, and the\n"
+    "                           magnitude, decibels and phase shown there\n";
 
 constexpr const char* kUsageTail =
     "  --assets DIR             folder with the four BMP files (default .)\n"
@@ -82,11 +97,24 @@ struct Options {
     std::string panels;
     std::string picture;
     std::string find_input_panel;
+    std::string mask;
+    bool probe = false;
+    int probe_row = 0;
+    int probe_col = 0;
 };
+
+// ROW,COL of a panel pixel, each 0 to kPanelSide - 1.
+bool parse_probe(const std::string& text, int& row, int& col) {
+    int used = 0;
+    return std::sscanf(text.c_str(), "%3d,%3d%n", &row, &col, &used) == 2 &&
+           used == static_cast<int>(text.size()) &&
+           text.find_first_of(" +-") == std::string::npos && row >= 0 && row < kPanelSide &&
+           col >= 0 && col < kPanelSide;
+}
 
 // The usage, with the numbers that come from the program's tables.
 std::string usage() {
-    char head[2048];
+    char head[4096];
     std::snprintf(head, sizeof head, kUsageHead, kMaxPictureSide, picture_test_numbers().c_str());
     char tail[2048];
     std::snprintf(tail, sizeof tail, kUsageTail, static_cast<int>(kPhasePeriod));
@@ -161,11 +189,28 @@ Options parse_options(int argc, char* argv[]) {
             options.picture = file_name();
         } else if (arg == "--find-input-panel") {
             options.find_input_panel = file_name();
+        } else if (arg == "--mask") {
+            options.mask = file_name();
+        } else if (arg == "--probe") {
+            const std::string text = value();
+            options.probe = true;
+            if (!parse_probe(text, options.probe_row, options.probe_col)) {
+                usage_error("bad probe '" + text + "' (want ROW,COL, each 0 to " +
+                            std::to_string(kPanelSide - 1) + ")");
+            }
         } else {
             usage_error("unknown option '" + arg + "'");
         }
     }
-    if (options.out.empty() && options.panels.empty() && options.find_input_panel.empty()) {
+    if (std::string error = check_request(options.request); !error.empty()) {
+        usage_error(error);
+    }
+    if (!options.request.view.explore && (!options.mask.empty() || options.probe)) {
+        usage_error(std::string(options.probe ? "probe" : "mask") +
+                    " takes effect only with explore");
+    }
+    if (options.out.empty() && options.panels.empty() && options.find_input_panel.empty() &&
+        !options.probe) {
         usage_error("--out FILE, --panels DIR or --find-input-panel SHOT is required");
     }
     if (!options.picture.empty() && !is_picture_test(options.request.select)) {
@@ -220,7 +265,8 @@ std::string from_start(const std::string& path) {
 // The three panels of the last frame as PNG files in `dir`, staged with
 // the rest of the run's files. In the condensed layout the spectrum panel
 // not shown is drawn with the same code onto a copy of the canvas, so both
-// come from what the frame computed.
+// come from what the frame computed. The explore view adds its
+// reconstruction panel and its mask, drawn onto the copy.
 [[nodiscard]] std::string stage_panels(AppState& app, const std::string& dir, OutputSet& outputs) {
     Canvas other = canvas_without_window(app.canvas.width);
     int magnitude_x = kMagnitudePanelX;
@@ -244,9 +290,17 @@ std::string from_start(const std::string& path) {
         int x;
         const char* name;
     };
-    const Panel panels[] = {{&app.canvas, kInputPanelX, "input.png"},
-                            {magnitude_canvas, magnitude_x, "magnitude.png"},
-                            {phase_canvas, phase_x, "phase.png"}};
+    std::vector<Panel> panels = {{&app.canvas, kInputPanelX, "input.png"},
+                                 {magnitude_canvas, magnitude_x, "magnitude.png"},
+                                 {phase_canvas, phase_x, "phase.png"}};
+    if (app.view.explore) {
+        const std::int32_t n = app.working.width;
+        const std::vector<float> ones(static_cast<std::size_t>(n) * static_cast<std::size_t>(n),
+                                      1.0f);
+        draw_mask(app.explore.mask.empty() ? ones : app.explore.mask, n, other, kInputPanelX);
+        panels.push_back({&app.canvas, kReconstructionPanelX, "reconstruction.png"});
+        panels.push_back({&other, kInputPanelX, "mask.png"});
+    }
     std::string error;
     for (const Panel& panel : panels) {
         const std::string path = dir + "/" + panel.name;
@@ -283,6 +337,7 @@ int render(const Options& options) {
     const std::string out = from_start(options.out);
     const std::string panels = from_start(options.panels);
     const std::string picture = from_start(options.picture);
+    const std::string mask = from_start(options.mask);
 
     // The sheets are read from the working directory, as the program does.
     if (chdir(options.assets.c_str()) != 0) {
@@ -306,6 +361,14 @@ int render(const Options& options) {
         }
     }
     apply_request(app, request);
+    if (!mask.empty()) {
+        std::vector<float> weights;
+        if (const std::string error = read_mask_png(mask, kPanelSide, weights); !error.empty()) {
+            std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
+            return 1;
+        }
+        start_explore(app.explore, request.view, app.working.width, &weights);
+    }
 
     if (!options.find_input_panel.empty()) {
         return find_input_panel(app, options);
@@ -332,6 +395,12 @@ int render(const Options& options) {
     if (!error.empty()) {
         std::fprintf(stderr, "zarvo-render: %s\n", error.c_str());
         return 1;
+    }
+    if (options.probe) {
+        const ComplexGrid& spectrum = shown_spectrum(app);
+        const ProbeReading reading = probe_reading(spectrum, largest_magnitude(spectrum),
+                                                   options.probe_row, options.probe_col);
+        std::printf("%s\n", probe_line(reading).c_str());
     }
     return 0;
 }

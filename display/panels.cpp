@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "display/explore_panels.hpp"
 #include "display/panel_kernels.hpp"
 
 void draw_magnitude(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x, bool shifted,
@@ -30,11 +31,20 @@ void draw_magnitude_and_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& ca
 
 void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
                 const PanelStyle& style) {
-    if (style.shows == PanelShows::kPhase) {
-        assert(style.shifted);
-        draw_phase(grid, pen, canvas, x);
-    } else {
-        draw_magnitude(grid, pen, canvas, x, style.shifted, style.gain);
+    switch (style.shows) {
+        case PanelShows::kPhase:
+            assert(style.shifted);
+            draw_phase(grid, pen, canvas, x);
+            break;
+        case PanelShows::kMagnitude:
+            draw_magnitude(grid, pen, canvas, x, style.shifted, style.gain);
+            break;
+        case PanelShows::kLogMagnitude:
+            draw_log_magnitude(grid, largest_magnitude(grid), style.range_db, canvas, x);
+            break;
+        case PanelShows::kColourPhase:
+            draw_colour_phase(grid, largest_magnitude(grid), style.range_db, canvas, x);
+            break;
     }
 }
 

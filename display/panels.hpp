@@ -33,15 +33,19 @@ void draw_magnitude_and_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& ca
 // What a panel shows and how, for a caller that draws panels by their
 // place in a layout: one of the operations above under a record that grows
 // with the ways of drawing, instead of a growing list of arguments.
-enum class PanelShows { kMagnitude, kPhase };
+// The log magnitude and colour phase panels are display/explore_panels.hpp's,
+// always shifted, normalised to the grid's own largest magnitude; they
+// leave the pen as it was.
+enum class PanelShows { kMagnitude, kPhase, kLogMagnitude, kColourPhase };
 struct PanelStyle {
     PanelShows shows;
-    bool shifted;  // quadrants swapped, zero frequency in the middle (a phase panel always is)
-    float gain;    // magnitude: the scale's factor over the largest magnitude
+    bool shifted;    // quadrants swapped, zero frequency in the middle (a phase panel always is)
+    float gain;      // magnitude: the scale's factor over the largest magnitude
+    float range_db;  // log magnitude and colour phase: the decibels from white to black
 };
 
-// draw_magnitude or draw_phase at x, as `style` says. Precondition: a phase
-// style is shifted.
+// draw_magnitude, draw_phase, draw_log_magnitude or draw_colour_phase at
+// x, as `style` says. Precondition: a phase style is shifted.
 void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
                 const PanelStyle& style);
 

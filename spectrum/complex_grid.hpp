@@ -68,5 +68,14 @@ struct ComplexGrid {
     // rows from `source`.
     void transform_2d_of(const ComplexGrid& source);
 
+    // The inverse transform of `source`, unnormalised, into this grid:
+    //   x[t] = sum over k of X[k] * exp(+2*pi*i*t*k/n), rows then columns,
+    // by the forward transform's own kernels and butterflies with the
+    // conjugate twiddles (FftPlan::inverse_twiddle_im), so it is bit-exact
+    // across SIMD targets exactly as the forward one is. No 1 / n: the
+    // caller scales. Sizes and state afterwards as transform_2d_of;
+    // `source` may not be this grid.
+    void inverse_transform_2d_of(const ComplexGrid& source);
+
     std::int64_t size() const { return std::int64_t{width} * height; }
 };

@@ -22,12 +22,12 @@ inline void butterfly(Complex& p, Complex& q, float wre, float wim) {
     q.im = old.im - tim;
 }
 
-void stages_from_plan(Complex* data, const FftPlan& plan) {
+void stages_from_plan(Complex* data, const FftPlan& plan, const float* twiddle_im) {
     const std::uint32_t n = plan.n;
     for (int stage = 0; stage < plan.bits; ++stage) {
         const std::uint32_t half = std::uint32_t{1} << stage;
         const float* wre = plan.twiddle_re.data() + (half - 1);
-        const float* wim = plan.twiddle_im.data() + (half - 1);
+        const float* wim = twiddle_im + (half - 1);
         for (std::uint32_t k = 0; k < n; k += 2 * half) {
             Complex* group = data + k;
             for (std::uint32_t j = 0; j < half; ++j) {
@@ -38,8 +38,8 @@ void stages_from_plan(Complex* data, const FftPlan& plan) {
 }
 
 // Without a plan: the recurrence runs in every group, as the definition has
-// it, and nothing is allocated.
-void stages_by_recurrence(Complex* data, std::uint32_t n) {
+// it, and nothing is allocated. The inverse takes 0 - wim, as its plan does.
+void stages_by_recurrence(Complex* data, std::uint32_t n, bool inverse) {
     const int bits = fft_stage_count(n);
     for (int stage = 0; stage < bits; ++stage) {
         const std::uint32_t half = std::uint32_t{1} << stage;
@@ -52,7 +52,7 @@ void stages_by_recurrence(Complex* data, std::uint32_t n) {
             float wre = 1.0f;
             float wim = 0.0f;
             for (std::uint32_t j = 0; j < half; ++j) {
-                butterfly(group[j], group[j + half], wre, wim);
+                butterfly(group[j], group[j + half], wre, inverse ? 0.0f - wim : wim);
                 const float nre = wre * c - wim * s;
                 const float nim = wre * s + wim * c;
                 wre = nre;
@@ -91,7 +91,7 @@ void fft_bit_reverse(Complex* data, std::uint32_t n) {
 void fft_1d(Complex* data, std::uint32_t n) {
     require(fft_is_power_of_two(n), "fft_1d", "n is not a power of two");
     fft_bit_reverse(data, n);
-    stages_by_recurrence(data, n);
+    stages_by_recurrence(data, n, false);
 }
 
 const FftPlan* fft_plan_of(ComplexGrid& grid) {
@@ -104,13 +104,13 @@ const FftPlan* fft_plan_of(ComplexGrid& grid) {
 namespace {
 
 // fft_1d of plan.n samples through the plan's tables: the same bits.
-void fft_1d_planned(Complex* data, const FftPlan& plan) {
+void fft_1d_planned(Complex* data, const FftPlan& plan, const float* twiddle_im) {
     const std::uint32_t* pair = plan.swaps.data();
     const std::uint32_t* end = pair + plan.swaps.size();
     for (; pair != end; pair += 2) {
         std::swap(data[pair[0]], data[pair[1]]);
     }
-    stages_from_plan(data, plan);
+    stages_from_plan(data, plan, twiddle_im);
 }
 
 // True for the grids the transform accepts; a 0 x 0 grid has nothing to do.
@@ -121,18 +121,21 @@ bool transformable(const ComplexGrid& grid) {
 
 }  // namespace
 
-void transform_2d_portable(ComplexGrid& grid) {
+void transform_2d_portable(ComplexGrid& grid, FftDirection direction) {
     require(transformable(grid), "transform_2d_portable",
             "the grid is not square with a power-of-two side");
     const std::uint32_t n = static_cast<std::uint32_t>(grid.width);
     const FftPlan* plan = fft_plan_of(grid);
+    const bool inverse = direction == FftDirection::kInverse;
     const auto rows = [&] {
         for (std::uint32_t i = 0; i < n; ++i) {
             Complex* row = grid.samples + std::size_t{i} * n;
             if (plan != nullptr) {
-                fft_1d_planned(row, *plan);
+                fft_1d_planned(row, *plan,
+                               inverse ? plan->inverse_twiddle_im.data() : plan->twiddle_im.data());
             } else {
-                fft_1d(row, n);
+                fft_bit_reverse(row, n);
+                stages_by_recurrence(row, n, inverse);
             }
         }
     };
@@ -150,6 +153,19 @@ void ComplexGrid::transform_2d_of(const ComplexGrid& source) {
     }
     copy_from(source);
     transform_2d();
+}
+
+void ComplexGrid::inverse_transform_2d_of(const ComplexGrid& source) {
+    require(&source != this, "ComplexGrid::inverse_transform_2d_of",
+            "the source is the grid itself");
+    if (source.width == width && source.height == height && transformable(*this)) {
+        transform_2d_lanes(*this, source.samples, FftDirection::kInverse);
+        return;
+    }
+    copy_from(source);
+    require(transformable(*this), "ComplexGrid::inverse_transform_2d_of",
+            "the grid is not square with a power-of-two side");
+    transform_2d_lanes(*this, nullptr, FftDirection::kInverse);
 }
 
 void ComplexGrid::transform_2d() {

@@ -15,8 +15,13 @@
 // grid.plan; null for sides that get no plan (see spectrum/fft_plan.hpp).
 const FftPlan* fft_plan_of(ComplexGrid& grid);
 
+// Which transform: the forward one, or the unnormalised inverse, which is
+// the same butterflies with the conjugate twiddles (FftPlan's
+// inverse_twiddle_im; without a plan, 0 - im of the recurrence's twiddle).
+enum class FftDirection { kForward, kInverse };
+
 // Table-driven scalar rows and the grid's own transpose; runs everywhere.
-void transform_2d_portable(ComplexGrid& grid);
+void transform_2d_portable(ComplexGrid& grid, FftDirection direction = FftDirection::kForward);
 
 // One row, then runs of rows for the columns, in the SIMD lanes of the
 // target that dispatch runs now (base/simd_targets.hpp); the row outputs
@@ -27,4 +32,5 @@ void transform_2d_portable(ComplexGrid& grid);
 // from `samples`: the grid ends as if `source` had been copied in first.
 // Allocates nothing once `plan` exists (and, on the sides that fall back,
 // `scratch`).
-void transform_2d_lanes(ComplexGrid& grid, const Complex* source = nullptr);
+void transform_2d_lanes(ComplexGrid& grid, const Complex* source = nullptr,
+                        FftDirection direction = FftDirection::kForward);

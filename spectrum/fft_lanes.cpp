@@ -508,7 +508,8 @@ HWY_NOINLINE void finish_rows(D d, float* samples, const float* work, const Tabl
 }
 
 template <class D>
-void transform_with(D d, const float* rows, float* samples, const FftPlan& plan) {
+void transform_with(D d, const float* rows, float* samples, const FftPlan& plan,
+                    const float* twiddle_im) {
     constexpr std::size_t kW = hn::MaxLanes(D());
     constexpr std::size_t kSlot = 2 * kW;
     const std::uint32_t n = plan.n;
@@ -527,7 +528,7 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
                     const std::uint32_t from =
                         span * count - 1 + c * count + k0 + lane_column(l, kW);
                     to[l] = plan.twiddle_re[from];
-                    to[kW + l] = plan.twiddle_im[from];
+                    to[kW + l] = twiddle_im[from];
                 }
                 to += kSlot;
             }
@@ -536,7 +537,7 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     constexpr std::size_t kSpread = kSpreadTwiddles ? kW * kMaxSide : 1;
     alignas(64) float spread_re[kSpread];
     alignas(64) float spread_im[kSpread];
-    Twiddles w{plan.twiddle_re.data(), plan.twiddle_im.data()};
+    Twiddles w{plan.twiddle_re.data(), twiddle_im};
     if constexpr (kSpreadTwiddles) {
         for (std::uint32_t e = 0; e + 1 < n; ++e) {
             hn::Store(hn::Set(d, w.re[e]), d, spread_re + kW * e);
@@ -591,17 +592,18 @@ void transform_with(D d, const float* rows, float* samples, const FftPlan& plan)
     finish_rows<kPassStages>(d, samples, work, t);
 }
 
-void transform_lanes(const float* rows, float* samples, const FftPlan& plan) {
+void transform_lanes(const float* rows, float* samples, const FftPlan& plan, bool inverse) {
     const hn::ScalableTag<float> d;
+    const float* twiddle_im = inverse ? plan.inverse_twiddle_im.data() : plan.twiddle_im.data();
     // A row must hold a W x W transpose (n >= W^2): below 256 the widest
     // vectors run as 8 lanes.
     if constexpr (hn::MaxLanes(decltype(d)()) > 8) {
         if (plan.n < 256) {
-            transform_with(hn::CappedTag<float, 8>(), rows, samples, plan);
+            transform_with(hn::CappedTag<float, 8>(), rows, samples, plan, twiddle_im);
             return;
         }
     }
-    transform_with(d, rows, samples, plan);
+    transform_with(d, rows, samples, plan, twiddle_im);
 }
 
 }  // namespace HWY_NAMESPACE
@@ -614,7 +616,7 @@ namespace fft_lanes {
 HWY_EXPORT(transform_lanes);
 }  // namespace fft_lanes
 
-void transform_2d_lanes(ComplexGrid& grid, const Complex* source) {
+void transform_2d_lanes(ComplexGrid& grid, const Complex* source, FftDirection direction) {
     const std::uint32_t n = static_cast<std::uint32_t>(grid.width);
     const FftPlan* plan = grid.width == grid.height ? fft_plan_of(grid) : nullptr;
     if (plan == nullptr || n < fft_lanes::kMinSide || n > fft_lanes::kMaxSide) {
@@ -622,7 +624,7 @@ void transform_2d_lanes(ComplexGrid& grid, const Complex* source) {
             std::memcpy(grid.samples, source,
                         static_cast<std::size_t>(grid.size()) * sizeof(Complex));
         }
-        transform_2d_portable(grid);
+        transform_2d_portable(grid, direction);
         return;
     }
     float* samples = &grid.samples[0].re;
@@ -631,7 +633,8 @@ void transform_2d_lanes(ComplexGrid& grid, const Complex* source) {
     // Named from inside the namespace: a build of one target dispatches to
     // HWY_NAMESPACE::transform_lanes, which is found only from there.
     using namespace fft_lanes;
-    HWY_DYNAMIC_DISPATCH(transform_lanes)(rows, samples, *plan);
+    HWY_DYNAMIC_DISPATCH(transform_lanes)
+    (rows, samples, *plan, direction == FftDirection::kInverse);
 }
 
 #endif  // HWY_ONCE

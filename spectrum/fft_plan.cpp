@@ -54,6 +54,10 @@ std::unique_ptr<FftPlan> fft_plan_create(std::uint32_t n) {
             wim = nim;
         }
     }
+    plan->inverse_twiddle_im.resize(plan->twiddle_im.size());
+    for (std::size_t k = 0; k < plan->twiddle_im.size(); ++k) {
+        plan->inverse_twiddle_im[k] = 0.0f - plan->twiddle_im[k];
+    }
     plan->reversed.resize(n);
     for (std::uint32_t i = 0; i < n; ++i) {
         plan->reversed[i] = plan->bits == 0 ? 0 : fft_reverse_bits(i) >> (32 - plan->bits);

@@ -22,6 +22,11 @@ struct FftPlan {
     // imaginary parts are kept apart for broadcast loads.
     std::vector<float> twiddle_re;
     std::vector<float> twiddle_im;
+    // The inverse transform's twiddles are the conjugates, re with
+    // inverse_twiddle_im = 0 - twiddle_im: a zero part stays +0, so every
+    // stage still starts at exactly 1 + 0i, the twiddle the kernels' first
+    // butterfly of a group assumes.
+    std::vector<float> inverse_twiddle_im;
     // reversed[i]: the low `bits` bits of i in reverse order.
     std::vector<std::uint32_t> reversed;
     // The exchanges of the bit-reversal permutation, as flattened pairs

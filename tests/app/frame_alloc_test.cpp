@@ -49,6 +49,32 @@ TEST(FrameAllocation, SteadyFramesOfEveryTestAllocateNothing) {
     }
 }
 
+// The explore view's frames, with its window, a filter and both drawings
+// of the spectrum, allocate nothing once started either.
+TEST(FrameAllocation, SteadyExploreFramesAllocateNothing) {
+    ASSERT_EQ(chdir(ZARVO_ASSETS_DIR), 0) << ZARVO_ASSETS_DIR;
+    FrameRequest request;
+    request.view.explore = true;
+    request.view.hann = true;
+    request.view.filter = {FilterKind::kBandpass, FilterShape::kButterworth, 8.0, 60.0, 2};
+    request.view.log_scale = true;
+    request.view.phase_colour = true;
+    FixedClock clock;
+    auto app = std::make_unique<AppState>();
+    ASSERT_EQ(start_headless(*app, false, fixed_ticks(clock)), "");
+    apply_request(*app, request);
+    for (int test = 0; test < kTestCount; ++test) {
+        app->selection = test;
+        app->input = InputState{};
+        compose_frame(*app);
+        const long before = allocation_count();
+        for (int frame = 0; frame < 4; ++frame) {
+            compose_frame(*app);
+        }
+        EXPECT_EQ(allocation_count() - before, 0) << app->catalogue[test].label << ", explore";
+    }
+}
+
 // The vector kernels send a few lanes a frame to a scalar fallback ("Thingie"
 // about one sample in 500,000, the phase panel one in 7,500): with every lane
 // forced through it, on every target, still nothing is allocated.

@@ -189,4 +189,74 @@ TEST(FrameRequest, TheUsageListsEveryFieldWithItsRangeAndDefault) {
     }
 }
 
+// The explore view's fields: the address gives the same view as the command
+// line would, and what the fields say together is checked once.
+TEST(FrameRequest, ExploreFieldsInTheAddress) {
+    FrameRequest request;
+    bool named = false;
+    ASSERT_EQ(parse("explore=1&window=hann&filter=bandstop&shape=butterworth&cutoff=12.5,40&"
+                    "order=3&scale=log&range=60&phase-colour=1",
+                    request, named),
+              "");
+    const ViewOptions& view = request.view;
+    EXPECT_TRUE(view.explore);
+    EXPECT_TRUE(view.hann);
+    EXPECT_EQ(view.filter.kind, FilterKind::kBandstop);
+    EXPECT_EQ(view.filter.shape, FilterShape::kButterworth);
+    EXPECT_EQ(view.filter.cutoff, 12.5);
+    EXPECT_EQ(view.filter.cutoff_high, 40.0);
+    EXPECT_EQ(view.filter.order, 3);
+    EXPECT_TRUE(view.log_scale);
+    EXPECT_EQ(view.range_db, 60.0f);
+    EXPECT_TRUE(view.phase_colour);
+    // The defaults: no window, no filter, a cutoff of 32, linear, 100 dB.
+    const ViewOptions defaults;
+    EXPECT_FALSE(defaults.explore || defaults.hann || defaults.log_scale || defaults.phase_colour);
+    EXPECT_EQ(defaults.filter.kind, FilterKind::kNone);
+    EXPECT_EQ(defaults.filter.cutoff, 32.0);
+    EXPECT_EQ(defaults.range_db, 100.0f);
+}
+
+TEST(FrameRequest, ExploreFieldsRefusedWithTheirMessages) {
+    struct Case {
+        const char* query;
+        const char* message;
+    } cases[] = {
+        {"window=hann", "window takes effect only with explore"},
+        {"filter=lowpass&scale=log", "filter takes effect only with explore"},
+        {"explore=0&phase-colour", "phase-colour takes effect only with explore"},
+        {"explore&layout=condensed", "explore shows four panels: not with the condensed layout"},
+        {"explore&filter=bandpass&cutoff=10", "bandpass needs two cutoffs, C1,C2"},
+        {"explore&filter=bandstop", "bandstop needs two cutoffs, C1,C2"},
+        {"explore&filter=highpass&cutoff=10,20", "highpass takes one cutoff"},
+        {"explore&cutoff=0", "bad cutoff '0' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=513", "bad cutoff '513' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=20,10", "bad cutoff '20,10' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=10,10", "bad cutoff '10,10' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=1,2,3", "bad cutoff '1,2,3' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=nan", "bad cutoff 'nan' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=1e2", "bad cutoff '1e2' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=-5", "bad cutoff '-5' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=5,", "bad cutoff '5,' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&cutoff=", "bad cutoff '' (want C or C1,C2 with 0 < C1 < C2 <= 512)"},
+        {"explore&order=0", "bad order '0' (want 1 to 20)"},
+        {"explore&range=0", "bad range '0' (want 1 to 300)"},
+        {"explore&window=hamming", "unknown window 'hamming' (want none or hann)"},
+        {"explore&shape=box", "unknown filter shape 'box' (want ideal, gaussian or butterworth)"},
+        {"explore&scale=db", "unknown scale 'db' (want linear or log)"},
+    };
+    for (const Case& c : cases) {
+        FrameRequest request;
+        bool named = false;
+        EXPECT_EQ(parse(c.query, request, named), c.message) << c.query;
+    }
+    // A band's two cutoffs, and a low-pass's one, are taken.
+    for (const char* query : {"explore&filter=bandpass&cutoff=0.5,511.5",
+                              "explore&filter=lowpass&cutoff=512", "explore&cutoff=7"}) {
+        FrameRequest request;
+        bool named = false;
+        EXPECT_EQ(parse(query, request, named), "") << query;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -484,6 +485,72 @@ TEST(Transform2dOf, FromAnotherSizeTakesTheSourceSize) {
     EXPECT_EQ(grid.scratch, nullptr);
     EXPECT_TRUE(same_samples(grid.samples, reference_2d(Input::kRandom, 512).data(),
                              static_cast<std::size_t>(grid.size())));
+}
+
+// The inverse against the plain one written with conjugate twiddles, bit
+// for bit, on dispatch and on every target, over sides that take the kernel
+// and sides that fall back; the inputs include the signed zeros and
+// non-finite values whose signs and NaNs tell the operand orders apart.
+TEST(InverseTransform2d, MatchesThePlainInverseOnEveryTarget) {
+    std::vector<std::optional<SimdTarget>> targets = {std::nullopt};
+    for (const SimdTarget& target : simd_targets()) {
+        targets.emplace_back(target);
+    }
+    for (const std::int32_t side : {2, 16, 64, 128, 512}) {
+        for (const Input input : {Input::kRandom, Input::kSignedZeros, Input::kNonFinite}) {
+            const std::size_t count = static_cast<std::size_t>(side) * side;
+            const Samples samples = make_input(input, count);
+            Samples expected = samples;
+            plain_fft::inverse_transform_2d(expected.data(), side);
+            ComplexGrid source(side, side);
+            std::copy(samples.begin(), samples.end(), source.samples);
+            for (const std::optional<SimdTarget>& target : targets) {
+                std::optional<ScopedSimdTarget> scoped;
+                if (target) {
+                    scoped.emplace(*target);
+                }
+                ComplexGrid grid(side, side);
+                grid.inverse_transform_2d_of(source);
+                EXPECT_TRUE(same_samples(grid.samples, expected.data(), count))
+                    << "side " << side << ", " << input_name(input) << ", "
+                    << (target ? target->name : "dispatch");
+            }
+        }
+    }
+}
+
+// The sign convention by hand: the inverse of a unit at frequency (0, 1) is
+// exp(+2 pi i t / n) along every row, and a forward transform followed by the
+// inverse and 1 / n^2 gives the input back within float rounding.
+TEST(InverseTransform2d, PositiveExponentAndRoundTrip) {
+    constexpr std::int32_t kSide = 64;
+    ComplexGrid unit(kSide, kSide);
+    unit.clear();
+    unit.samples[1] = {1.0f, 0.0f};
+    ComplexGrid wave(kSide, kSide);
+    wave.inverse_transform_2d_of(unit);
+    for (std::int32_t row = 0; row < kSide; ++row) {
+        for (std::int32_t t = 0; t < kSide; ++t) {
+            const double angle = 2.0 * 3.14159265358979323846 * t / kSide;
+            const Complex& s = wave.samples[t + row * kSide];
+            ASSERT_NEAR(s.re, std::cos(angle), 1e-5) << row << ", " << t;
+            ASSERT_NEAR(s.im, std::sin(angle), 1e-5) << row << ", " << t;
+        }
+    }
+    const Samples input = make_input(Input::kRandom, kSide * kSide);
+    ComplexGrid source(kSide, kSide);
+    std::copy(input.begin(), input.end(), source.samples);
+    source.transform_2d();
+    ComplexGrid back(kSide, kSide);
+    back.inverse_transform_2d_of(source);
+    double largest = 0.0;
+    for (const Complex& c : input) {
+        largest = std::max({largest, std::fabs(double{c.re}), std::fabs(double{c.im})});
+    }
+    for (std::size_t k = 0; k < input.size(); ++k) {
+        ASSERT_NEAR(back.samples[k].re / (kSide * kSide), input[k].re, largest * 1e-5) << k;
+        ASSERT_NEAR(back.samples[k].im / (kSide * kSide), input[k].im, largest * 1e-5) << k;
+    }
 }
 
 }  // namespace

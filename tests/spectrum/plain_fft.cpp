@@ -40,7 +40,12 @@ void bit_reverse(Complex* data, std::uint32_t n) {
     delete[] flag;
 }
 
-void fft_1d(Complex* data, std::uint32_t n) {
+namespace {
+
+// The forward transform, or with `inverse` the one of the opposite sign:
+// each butterfly takes the conjugate of the walk's twiddle, written
+// 0 - wim so that a zero part stays +0.
+void transform_1d(Complex* data, std::uint32_t n, bool inverse) {
     bit_reverse(data, n);
     const int bits = stage_count(n);
     if (bits < 1) {
@@ -57,8 +62,9 @@ void fft_1d(Complex* data, std::uint32_t n) {
             for (std::uint32_t j = 0; j < m / 2; ++j) {
                 const std::uint32_t p = k + j;
                 const std::uint32_t q = k + j + m / 2;
-                const float tre = data[q].re * wre - data[q].im * wim;
-                const float tim = data[q].re * wim + data[q].im * wre;
+                const float bim = inverse ? 0.0f - wim : wim;
+                const float tre = data[q].re * wre - data[q].im * bim;
+                const float tim = data[q].re * bim + data[q].im * wre;
                 const Complex before = data[p];
                 data[p].re = tre + before.re;
                 data[p].im = tim + before.im;
@@ -74,6 +80,25 @@ void fft_1d(Complex* data, std::uint32_t n) {
     }
 }
 
+void transform_2d_sign(Complex* samples, std::int32_t side, bool inverse) {
+    const std::uint32_t n = static_cast<std::uint32_t>(side);
+    std::vector<Complex> scratch(static_cast<std::size_t>(n) * n);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        transform_1d(samples + static_cast<std::size_t>(i) * n, n, inverse);
+    }
+    transpose(samples, scratch.data(), side, side);
+    for (std::uint32_t i = 0; i < n; ++i) {
+        transform_1d(samples + static_cast<std::size_t>(i) * n, n, inverse);
+    }
+    transpose(samples, scratch.data(), side, side);
+}
+
+}  // namespace
+
+void fft_1d(Complex* data, std::uint32_t n) {
+    transform_1d(data, n, false);
+}
+
 void transpose(Complex* samples, Complex* scratch, std::int32_t width, std::int32_t height) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     std::memcpy(scratch, samples, count * sizeof(Complex));
@@ -86,16 +111,11 @@ void transpose(Complex* samples, Complex* scratch, std::int32_t width, std::int3
 }
 
 void transform_2d(Complex* samples, std::int32_t side) {
-    const std::uint32_t n = static_cast<std::uint32_t>(side);
-    std::vector<Complex> scratch(static_cast<std::size_t>(n) * n);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        fft_1d(samples + static_cast<std::size_t>(i) * n, n);
-    }
-    transpose(samples, scratch.data(), side, side);
-    for (std::uint32_t i = 0; i < n; ++i) {
-        fft_1d(samples + static_cast<std::size_t>(i) * n, n);
-    }
-    transpose(samples, scratch.data(), side, side);
+    transform_2d_sign(samples, side, false);
+}
+
+void inverse_transform_2d(Complex* samples, std::int32_t side) {
+    transform_2d_sign(samples, side, true);
 }
 
 }  // namespace plain_fft

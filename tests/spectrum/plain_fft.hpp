@@ -21,4 +21,8 @@ void transpose(Complex* samples, Complex* scratch, std::int32_t width, std::int3
 // In place on a side x side array, with a scratch array of its own.
 void transform_2d(Complex* samples, std::int32_t side);
 
+// The unnormalised inverse, exp(+2*pi*i*t*k/n) and no 1/n: the same walk,
+// each butterfly with the conjugate twiddle (re, 0 - im).
+void inverse_transform_2d(Complex* samples, std::int32_t side);
+
 }  // namespace plain_fft
