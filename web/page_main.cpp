@@ -114,6 +114,28 @@ EMSCRIPTEN_KEEPALIVE const char* zarvo_constants() {
     return list.c_str();
 }
 
+// The frame request's fields (app/frame_request.hpp), one a line, from which
+// the page makes its controls: name, kind (number, choice, flag, keys), low,
+// high, default and label, separated by tabs, then the choices (a choice's
+// values, or the key names of key presses) separated by spaces.
+EMSCRIPTEN_KEEPALIVE const char* zarvo_request_fields() {
+    static const std::string list = [] {
+        static constexpr const char* kKindNames[] = {"number", "choice", "flag", "keys"};
+        std::string text;
+        for (const RequestField& field : kRequestFields) {
+            text += std::string(field.name) + '\t' + kKindNames[static_cast<int>(field.kind)] +
+                    '\t' + std::to_string(field.low) + '\t' + std::to_string(field.high) + '\t' +
+                    std::to_string(field.fallback) + '\t' + field.label + '\t';
+            for (int k = 0; k < field.choice_count; ++k) {
+                text += (k > 0 ? " " : "") + std::string(field.choices[k]);
+            }
+            text += '\n';
+        }
+        return text;
+    }();
+    return list.c_str();
+}
+
 // Test `entry`'s menu label, zero-terminated (the catalogue's own).
 EMSCRIPTEN_KEEPALIVE const char* zarvo_test_label(int entry) {
     return entry >= 0 && entry < kTestCount ? kCatalogue[entry].label : "";
