@@ -44,7 +44,7 @@ cmake --build build-web/wasm -j "$jobs"
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp web/index.html web/zarvo.js build-web/wasm/web/zarvo_page.js "$site.new/"
+cp web/index.html web/zarvo.css web/zarvo.js build-web/wasm/web/zarvo_page.js "$site.new/"
 rm -rf "$site"
 mv "$site.new" "$site"
 bytes=$(cat "$site"/* | wc -c)
