@@ -111,7 +111,11 @@
     return rgb;
   }
 
-  const glOptions = {alpha: false, antialias: false, depth: false, preserveDrawingBuffer: true,
+  // The browser takes each drawing buffer as it is, with no copy a frame
+  // (preserveDrawingBuffer false), and clears it once shown: what a canvas
+  // shows is read back right after drawing the bytes again, within the
+  // same task, before the buffer is handed on.
+  const glOptions = {alpha: false, antialias: false, depth: false, preserveDrawingBuffer: false,
     premultipliedAlpha: false};
 
   // WebGL as the program's presenter: a texture of the canvas's size, the
@@ -124,13 +128,17 @@
     }
     quadProgram(gl);
     rgbTexture(gl, width, height);
+    const present = (rgb) => {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGB, gl.UNSIGNED_BYTE, rgb);
+      gl.drawArrays(gl.TRIANGLES, 0, 6);
+    };
     return {
       kind: 'webgl',
-      present(rgb) {
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGB, gl.UNSIGNED_BYTE, rgb);
-        gl.drawArrays(gl.TRIANGLES, 0, 6);
+      present,
+      shown: (rgb) => {
+        present(rgb);
+        return readShown(gl, width, height);
       },
-      shown: () => readShown(gl, width, height),
     };
   }
 
@@ -177,12 +185,16 @@
       gl.pixelStorei(gl.UNPACK_ROW_LENGTH, width);
       gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, x);
       gl.pixelStorei(gl.UNPACK_SKIP_ROWS, y);
+      const present = (rgb) => {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, side, side, gl.RGB, gl.UNSIGNED_BYTE, rgb);
+        gl.drawArrays(gl.TRIANGLES, 0, 6);
+      };
       return {
-        present(rgb) {
-          gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, side, side, gl.RGB, gl.UNSIGNED_BYTE, rgb);
-          gl.drawArrays(gl.TRIANGLES, 0, 6);
+        present,
+        shown: (rgb) => {
+          present(rgb);
+          return readShown(gl, side, side);
         },
-        shown: () => readShown(gl, side, side),
       };
     }
     const square = canvas2dPresenter(target, side, side);
@@ -610,7 +622,9 @@
     };
 
     // The panels' size and arrangement for the window as it is now.
-    const arrange = () => {
+    // The view, the panels' size and whether the side column (tests, help)
+    // fits beside them, for the window as it is now.
+    const plan = () => {
       const width = document.documentElement.clientWidth - 2 * gap;
       const top = panelsBox.parentElement.getBoundingClientRect().top + window.scrollY;
       const caption = 28;
@@ -620,25 +634,31 @@
       const below = Math.floor(Math.min((width - 2 * gap) / 3, height));
       const three = Math.max(beside, below);
       const one = Math.floor(Math.min(width, height));
-      view = viewSelect.value;
-      if (view === 'fit') {
-        view = three >= smallestOfThree || three >= one ? 'three' : 'one';
+      let chosen = viewSelect.value;
+      if (chosen === 'fit') {
+        chosen = three >= smallestOfThree || three >= one ? 'three' : 'one';
       }
-      let size;
-      let sideBeside;
-      if (view === 'three') {
-        // Stacked when even a row of small panels would not fit.
-        size = three >= 160 ? (beside >= smallestOfThree ? beside : below) : Math.min(width, 512);
-        sideBeside = three >= 160 && beside >= smallestOfThree;
-      } else {
-        size = one;
-        sideBeside = width - one - gap >= sideWidth;
+      if (chosen === 'one') {
+        return {chosen, size: one, row: false, sideBeside: width - one - 16 >= sideWidth};
       }
+      // Three in a row, or stacked where even small ones would not fit.
+      const row = three >= 160;
+      return {chosen, row, size: !row ? Math.min(width, height) :
+        (beside >= smallestOfThree ? beside : below), sideBeside: row && beside >= smallestOfThree};
+    };
+
+    // The page laid out for the window: the controls of the view first, as
+    // they take room in the bar above the panels, then the panels' size.
+    const arrange = () => {
+      for (let pass = 0; pass < 2; ++pass) {
+        view = plan().chosen;
+        panelSwitch.hidden = view !== 'one';
+        layoutBox.hidden = view !== 'classic';
+      }
+      const {size, row, sideBeside} = plan();
       document.body.dataset.view = view;
       panelsBox.hidden = view === 'classic';
       classicBox.hidden = view !== 'classic';
-      panelSwitch.hidden = view !== 'one';
-      layoutBox.hidden = view !== 'classic';
       startModule(view === 'classic' && layoutSelect.value === layoutField.choices[1]);
       if (view === 'classic') {
         side.style.flexBasis = '100%';
@@ -646,8 +666,7 @@
         scaleClassic();
       } else {
         panelsBox.style.setProperty('--panel', size + 'px');
-        panelsBox.style.maxWidth = (view === 'three' && three >= 160 ?
-          3 * size + 2 * gap : size) + 'px';
+        panelsBox.style.maxWidth = (row ? 3 * size + 2 * gap : size) + 'px';
         side.style.flexBasis = sideBeside ? sideWidth + 'px' : '100%';
         side.style.maxWidth = sideBeside ? '' : '100%';
         const up = size * window.devicePixelRatio >= constants.panel_side;
@@ -711,7 +730,11 @@
         stateLine.textContent = 'Showing ' + now + '.';
         panelCanvases[0].setAttribute('aria-label', 'The input: ' + name);
       }
-      runButton.textContent = running ? 'Stop' : 'Start';
+      // Only on a change: a write to the page each frame costs a style pass.
+      const label = running ? 'Stop' : 'Start';
+      if (runButton.textContent !== label) {
+        runButton.textContent = label;
+      }
     };
 
     // The rate, counted over each second, and the frame's time by stage
@@ -987,11 +1010,13 @@
       resetStages: () => Object.assign(stages, {frames: 0, compose: 0, present: 0, first: 0,
         last: 0}),
       // What panel `k` (input, magnitude, phase) shows, as RGB bytes.
-      panelShown: (k) => Array.from(panelPresenters[k].shown()),
-      shown: () => presenter.shown(),
-      shownSha256: () => sha256Hex(presenter.shown()),
-      shownPixel: (x, y) => Array.from(presenter.shown().subarray(3 * (y * layoutWidth + x),
-        3 * (y * layoutWidth + x) + 3)),
+      panelShown: (k) => Array.from(panelPresenters[k].shown(canvasBytes())),
+      shown: () => presenter.shown(canvasBytes()),
+      shownSha256: () => sha256Hex(presenter.shown(canvasBytes())),
+      shownPixel: (x, y) => {
+        const at = 3 * (y * layoutWidth + x);
+        return Array.from(presenter.shown(canvasBytes()).subarray(at, at + 3));
+      },
       canvasBase64: () => {
         const bytes = canvasBytes();
         let text = '';
