@@ -178,7 +178,7 @@
   // from the canvas's bytes (its rows picked out by the unpack row length);
   // without it a 2-D canvas takes a copy of the square's pixels.
   function panelPresenter(target, width, x, y, side) {
-    const gl = target.getContext('webgl2', glOptions);
+    const gl = useWebgl() ? target.getContext('webgl2', glOptions) : null;
     if (gl !== null) {
       quadProgram(gl);
       rgbTexture(gl, side, side);
@@ -197,18 +197,51 @@
         },
       };
     }
-    const square = canvas2dPresenter(target, side, side);
-    const rgbSquare = new Uint8Array(side * side * 3);
+    const context = target.getContext('2d', {alpha: false});
+    const image = context.createImageData(side, side);
+    const rgba = image.data;
+    rgba.fill(255);
     return {
       present(rgb) {
-        for (let row = 0; row < side; ++row) {
-          const from = 3 * ((y + row) * width + x);
-          rgbSquare.set(rgb.subarray(from, from + 3 * side), 3 * side * row);
+        for (let row = 0, o = 0; row < side; ++row) {
+          for (let k = 3 * ((y + row) * width + x), end = k + 3 * side; k < end; k += 3, o += 4) {
+            rgba[o] = rgb[k];
+            rgba[o + 1] = rgb[k + 1];
+            rgba[o + 2] = rgb[k + 2];
+          }
         }
-        square.present(rgbSquare);
+        context.putImageData(image, 0, 0);
       },
-      shown: () => square.shown(),
+      shown() {
+        const data = context.getImageData(0, 0, side, side).data;
+        return data.filter((_, k) => k % 4 !== 3);
+      },
     };
+  }
+
+  // Whether to present through WebGL. A software WebGL (SwiftShader or
+  // llvmpipe, where there is no GPU) draws each frame on the CPU and the
+  // browser composites it in software too: there a 2-D canvas gives half
+  // the frame's time back. The address's fragment may ask for either
+  // (#presenter=webgl or #presenter=2d). Decided once.
+  let webglChoice = null;
+  function useWebgl() {
+    if (webglChoice === null) {
+      const asked = new URLSearchParams(location.hash.slice(1)).get('presenter');
+      if (asked === 'webgl' || asked === '2d') {
+        webglChoice = asked === 'webgl';
+      } else {
+        const gl = document.createElement('canvas').getContext('webgl');
+        const info = gl !== null ? gl.getExtension('WEBGL_debug_renderer_info') : null;
+        const renderer = info !== null ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+        webglChoice = gl !== null && !/SwiftShader|llvmpipe|softpipe|software/i.test(renderer);
+        const lose = gl !== null ? gl.getExtension('WEBGL_lose_context') : null;
+        if (lose !== null) {
+          lose.loseContext();
+        }
+      }
+    }
+    return webglChoice;
   }
 
   // ---- the module ----
@@ -255,7 +288,7 @@
       }
       canvas.width = layoutWidth;
       canvas.height = canvasHeight;
-      presenter = webglPresenter(canvas, layoutWidth, canvasHeight) ||
+      presenter = (useWebgl() ? webglPresenter(canvas, layoutWidth, canvasHeight) : null) ||
         canvas2dPresenter(canvas, layoutWidth, canvasHeight);
     }
     document.body.dataset.presenter = presenter.kind;

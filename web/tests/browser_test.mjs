@@ -800,23 +800,37 @@ test('the layout follows the window as it is resized and turned, without a reloa
   }
 });
 
-test('the panels show the module\'s panels, pixel for pixel', async () => {
-  const page = await openPage('', 1920, 1080);
-  await waitReady(page, 'live');
-  await page.keyboard.press('ArrowDown');
-  await page.keyboard.press('Escape');
-  await waitReady(page, 'stopped');
-  const canvas = await canvasBytes(page);
-  for (const [k, x] of [inputX, constants.magnitude_panel_x, constants.phase_panel_x].entries()) {
-    const shown = Buffer.from(await page.evaluate((n) => window.zarvoPage.panelShown(n), k));
-    for (let y = 0; y < panelSide; ++y) {
-      const at = 3 * ((panelTop + y) * fullWidth + x);
-      assert.ok(shown.subarray(3 * panelSide * y, 3 * panelSide * (y + 1))
-        .equals(canvas.subarray(at, at + 3 * panelSide)), `panel ${k}, row ${y}`);
+test('the panels and the classic canvas show the module\'s pixels, through WebGL and 2-D',
+  async () => {
+    // The page picks the 2-D canvas on a software WebGL, as here; the
+    // address's fragment asks for either.
+    for (const presenter of ['webgl', '2d']) {
+      const page = await openPage('#presenter=' + presenter, 1920, 1080);
+      await waitReady(page, 'live');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Escape');
+      await waitReady(page, 'stopped');
+      const canvas = await canvasBytes(page);
+      for (const [k, x] of [inputX, constants.magnitude_panel_x, constants.phase_panel_x]
+        .entries()) {
+        const shown = Buffer.from(await page.evaluate((n) => window.zarvoPage.panelShown(n), k));
+        for (let y = 0; y < panelSide; ++y) {
+          const at = 3 * ((panelTop + y) * fullWidth + x);
+          assert.ok(shown.subarray(3 * panelSide * y, 3 * panelSide * (y + 1))
+            .equals(canvas.subarray(at, at + 3 * panelSide)), `${presenter}: panel ${k}, ` +
+            `row ${y}`);
+        }
+      }
+      await page.select('#view', 'classic');
+      await page.waitForFunction(() => window.zarvoPage.view() === 'classic');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Escape');
+      await waitReady(page, 'stopped');
+      assert.equal(await page.evaluate(() => document.body.dataset.presenter), presenter);
+      assert.equal(await shownSha(page), sha256(await canvasBytes(page)), presenter);
+      await page.close();
     }
-  }
-  await page.close();
-});
+  });
 
 test('every control is reached by Tab, shows its focus, and takes Space and Enter',
   async () => {
