@@ -43,6 +43,8 @@ struct Page {
     int picture_height = 0;
     std::vector<std::uint8_t> greys;
     std::vector<std::uint8_t> rgba;
+    // A part of the canvas widened to RGBA for a 2-D canvas (zarvo_canvas_rgba).
+    std::vector<std::uint8_t> shown_rgba;
 };
 
 // The page's one state; the module's functions are its only way in.
@@ -229,6 +231,31 @@ EMSCRIPTEN_KEEPALIVE int zarvo_on_condensed_spectrum(int x, int y) {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_canvas_pixels() {
     return page->app.canvas.pixels;
 }
+// The canvas's `width` x `height` pixels from (x, y), which must lie within
+// it, as opaque RGBA bytes (4 a pixel, rows packed): what a 2-D canvas's
+// ImageData holds. Returns the bytes, kept by the module until the next
+// call; the buffer grows only for a larger part, so that frames allocate
+// nothing.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_canvas_rgba(int x, int y, int width, int height) {
+    const Canvas& canvas = page->app.canvas;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (page->shown_rgba.size() < bytes) {
+        page->shown_rgba.resize(bytes);
+    }
+    std::uint8_t* out = page->shown_rgba.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* in =
+            canvas.pixels + (static_cast<std::size_t>(y + row) * canvas.width + x) * 3;
+        for (int k = 0; k < width; ++k, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 255;
+        }
+    }
+    return page->shown_rgba.data();
+}
+
 EMSCRIPTEN_KEEPALIVE int zarvo_canvas_width() {
     return page->app.canvas.width;
 }

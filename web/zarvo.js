@@ -142,23 +142,14 @@
     };
   }
 
-  // A 2-D canvas: the RGB bytes widened to opaque RGBA, put as they are.
+  // A 2-D canvas: the module widens its canvas to opaque RGBA
+  // (zarvo_canvas_rgba), which is put straight from the module's memory.
   function canvas2dPresenter(target, width, height) {
     const context = target.getContext('2d', {alpha: false});
-    const image = context.createImageData(width, height);
-    const rgba = image.data;
-    for (let k = 3; k < rgba.length; k += 4) {
-      rgba[k] = 255;
-    }
     return {
       kind: '2d',
-      present(rgb) {
-        for (let k = 0, o = 0; k < rgb.length; k += 3, o += 4) {
-          rgba[o] = rgb[k];
-          rgba[o + 1] = rgb[k + 1];
-          rgba[o + 2] = rgb[k + 2];
-        }
-        context.putImageData(image, 0, 0);
+      present() {
+        context.putImageData(canvasImage(0, 0, width, height), 0, 0);
       },
       shown() {
         const data = context.getImageData(0, 0, width, height).data;
@@ -198,25 +189,23 @@
       };
     }
     const context = target.getContext('2d', {alpha: false});
-    const image = context.createImageData(side, side);
-    const rgba = image.data;
-    rgba.fill(255);
     return {
-      present(rgb) {
-        for (let row = 0, o = 0; row < side; ++row) {
-          for (let k = 3 * ((y + row) * width + x), end = k + 3 * side; k < end; k += 3, o += 4) {
-            rgba[o] = rgb[k];
-            rgba[o + 1] = rgb[k + 1];
-            rgba[o + 2] = rgb[k + 2];
-          }
-        }
-        context.putImageData(image, 0, 0);
+      present() {
+        context.putImageData(canvasImage(x, y, side, side), 0, 0);
       },
       shown() {
         const data = context.getImageData(0, 0, side, side).data;
         return data.filter((_, k) => k % 4 !== 3);
       },
     };
+  }
+
+  // The module canvas's part from (x, y), width x height pixels, as opaque
+  // RGBA over the module's memory: valid until the module's next call.
+  function canvasImage(x, y, width, height) {
+    const at = zarvo._zarvo_canvas_rgba(x, y, width, height);
+    return new ImageData(new Uint8ClampedArray(zarvo.HEAPU8.buffer, at, width * height * 4),
+      width, height);
   }
 
   // Whether to present through WebGL. A software WebGL (SwiftShader or
