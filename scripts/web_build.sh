@@ -56,7 +56,7 @@ cmake --build build-web/wasm -j "$jobs"
 site=build-web/site
 rm -rf "$site.new"
 mkdir -p "$site.new"
-cp web/index.html web/zarvo.js build-web/wasm/web/zarvo_page.js "$site.new/"
+cp web/index.html web/zarvo.css web/zarvo.js build-web/wasm/web/zarvo_page.js "$site.new/"
 # The picture libraries' licences, for the code of theirs in the module.
 cp "$libraries/licences.txt" "$site.new/third-party-licences.txt"
 rm -rf "$site"

@@ -43,6 +43,8 @@ struct Page {
     std::vector<std::uint8_t> user_sheet;
     std::vector<std::uint8_t> incoming;
     int user_in = -1;
+    // A part of the canvas widened to RGBA for a 2-D canvas (zarvo_canvas_rgba).
+    std::vector<std::uint8_t> shown_rgba;
 };
 
 // The page's one state; the module's functions are its only way in.
@@ -125,6 +127,28 @@ extern "C" {
 // The program's constants, one "name value" a line (app/constant_list.hpp).
 EMSCRIPTEN_KEEPALIVE const char* zarvo_constants() {
     static const std::string list = list_constants();
+    return list.c_str();
+}
+
+// The frame request's fields (app/frame_request.hpp), one a line, from which
+// the page makes its controls: name, kind (number, choice, flag, keys), low,
+// high, default and label, separated by tabs, then the choices (a choice's
+// values, or the key names of key presses) separated by spaces.
+EMSCRIPTEN_KEEPALIVE const char* zarvo_request_fields() {
+    static const std::string list = [] {
+        static constexpr const char* kKindNames[] = {"number", "choice", "flag", "keys", "cutoffs"};
+        std::string text;
+        for (const RequestField& field : kRequestFields) {
+            text += std::string(field.name) + '\t' + kKindNames[static_cast<int>(field.kind)] +
+                    '\t' + std::to_string(field.low) + '\t' + std::to_string(field.high) + '\t' +
+                    std::to_string(field.fallback) + '\t' + field.label + '\t';
+            for (int k = 0; k < field.choice_count; ++k) {
+                text += (k > 0 ? " " : "") + std::string(field.choices[k]);
+            }
+            text += '\n';
+        }
+        return text;
+    }();
     return list.c_str();
 }
 
@@ -229,6 +253,31 @@ EMSCRIPTEN_KEEPALIVE int zarvo_on_condensed_spectrum(int x, int y) {
 EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_canvas_pixels() {
     return page->app.canvas.pixels;
 }
+// The canvas's `width` x `height` pixels from (x, y), which must lie within
+// it, as opaque RGBA bytes (4 a pixel, rows packed): what a 2-D canvas's
+// ImageData holds. Returns the bytes, kept by the module until the next
+// call; the buffer grows only for a larger part, so that frames allocate
+// nothing.
+EMSCRIPTEN_KEEPALIVE std::uint8_t* zarvo_canvas_rgba(int x, int y, int width, int height) {
+    const Canvas& canvas = page->app.canvas;
+    const std::size_t bytes = static_cast<std::size_t>(width) * height * 4;
+    if (page->shown_rgba.size() < bytes) {
+        page->shown_rgba.resize(bytes);
+    }
+    std::uint8_t* out = page->shown_rgba.data();
+    for (int row = 0; row < height; ++row) {
+        const std::uint8_t* in =
+            canvas.pixels + (static_cast<std::size_t>(y + row) * canvas.width + x) * 3;
+        for (int k = 0; k < width; ++k, in += 3, out += 4) {
+            out[0] = in[0];
+            out[1] = in[1];
+            out[2] = in[2];
+            out[3] = 255;
+        }
+    }
+    return page->shown_rgba.data();
+}
+
 EMSCRIPTEN_KEEPALIVE int zarvo_canvas_width() {
     return page->app.canvas.width;
 }

@@ -1,7 +1,14 @@
 // The page: zarvo's frame composition (the WebAssembly module made from the
-// program's own code, zarvo_page.js) driven by the page's keys, taps, clock
-// and the user's picture, and shown through WebGL (one texture, the canvas's
-// RGB bytes uploaded whole each frame) or, without WebGL, a 2-D canvas.
+// program's own code, zarvo_page.js) driven by the page's controls, keys,
+// taps, clock and the user's picture.
+//
+// The live page shows the three panels of the full layout's canvas, each on
+// a canvas of its own at the largest size the window allows (side by side,
+// or one at a time with a switch), or the program's own canvas (the classic
+// view: menu, captions and rate line in its 8 x 8 font) at a whole scale.
+// Each is shown through WebGL (a texture of its pixels, uploaded each frame)
+// or, without WebGL, a 2-D canvas. The view is kept in the address's
+// fragment (#view=classic), so that a link or a reload keeps it.
 //
 // The address's query string goes to the module, which reads it as a frame
 // request, as zarvo-render reads its command line (the same names, values
@@ -16,7 +23,9 @@
 'use strict';
 
 (function () {
-  const canvas = document.getElementById('canvas');
+  let canvas = document.getElementById('canvas');
+  const classicBox = document.getElementById('classic');
+  const panelsBox = document.getElementById('panels');
   const messageLine = document.getElementById('message');
   const shaOutput = document.getElementById('canvas-sha256');
   const pictureInput = document.getElementById('picture');
@@ -35,17 +44,10 @@
       123, 3, 2, 1, 0, 10, 10, 1, 8, 0, 65, 0, 253, 15, 253, 98, 11]));
   }
 
-  // ---- presenting the canvas ----
+  // ---- presenting the canvas and the panels ----
 
-  // WebGL as the program's presenter: a texture of the canvas's size,
-  // nearest filtering, the whole RGB buffer uploaded every frame, two
-  // triangles over the view with canvas row 0 at the top.
-  function webglPresenter(width, height) {
-    const gl = canvas.getContext('webgl', {alpha: false, antialias: false, depth: false,
-      preserveDrawingBuffer: true, premultipliedAlpha: false});
-    if (gl === null) {
-      return null;
-    }
+  // The program's shaders: a textured quad, nearest filtering.
+  function quadProgram(gl) {
     const compile = (type, source) => {
       const shader = gl.createShader(type);
       gl.shaderSource(shader, source);
@@ -79,6 +81,10 @@
     gl.enableVertexAttribArray(position);
     gl.vertexAttribPointer(position, 2, gl.FLOAT, false, 16, 8);
     gl.uniform1i(gl.getUniformLocation(program, 'font'), 0);
+  }
+
+  // A texture of width x height RGB pixels, nearest filtering, bound.
+  function rgbTexture(gl, width, height) {
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
     // The canvas's rows are packed: 3 bytes a pixel, whatever the width.
@@ -89,45 +95,61 @@
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
     gl.viewport(0, 0, width, height);
+  }
+
+  // The pixels shown on a WebGL canvas as RGB bytes, row 0 at the top.
+  function readShown(gl, width, height) {
+    const rgba = new Uint8Array(width * height * 4);
+    gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+    const rgb = new Uint8Array(width * height * 3);
+    for (let y = 0; y < height; ++y) {
+      const from = (height - 1 - y) * width * 4;  // GL's rows run bottom-up
+      for (let x = 0; x < width; ++x) {
+        rgb.set(rgba.subarray(from + 4 * x, from + 4 * x + 3), 3 * (y * width + x));
+      }
+    }
+    return rgb;
+  }
+
+  // The browser takes each drawing buffer as it is, with no copy a frame
+  // (preserveDrawingBuffer false), and clears it once shown: what a canvas
+  // shows is read back right after drawing the bytes again, within the
+  // same task, before the buffer is handed on.
+  const glOptions = {alpha: false, antialias: false, depth: false, preserveDrawingBuffer: false,
+    premultipliedAlpha: false};
+
+  // WebGL as the program's presenter: a texture of the canvas's size, the
+  // whole RGB buffer uploaded every frame, two triangles over the view with
+  // canvas row 0 at the top.
+  function webglPresenter(target, width, height) {
+    const gl = target.getContext('webgl', glOptions);
+    if (gl === null) {
+      return null;
+    }
+    quadProgram(gl);
+    rgbTexture(gl, width, height);
+    const present = (rgb) => {
+      gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGB, gl.UNSIGNED_BYTE, rgb);
+      gl.drawArrays(gl.TRIANGLES, 0, 6);
+    };
     return {
       kind: 'webgl',
-      present(rgb) {
-        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, width, height, gl.RGB, gl.UNSIGNED_BYTE, rgb);
-        gl.drawArrays(gl.TRIANGLES, 0, 6);
-      },
-      // The shown pixels as RGB bytes, row 0 at the top.
-      shown() {
-        const rgba = new Uint8Array(width * height * 4);
-        gl.readPixels(0, 0, width, height, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
-        const rgb = new Uint8Array(width * height * 3);
-        for (let y = 0; y < height; ++y) {
-          const from = (height - 1 - y) * width * 4;  // GL's rows run bottom-up
-          for (let x = 0; x < width; ++x) {
-            rgb.set(rgba.subarray(from + 4 * x, from + 4 * x + 3), 3 * (y * width + x));
-          }
-        }
-        return rgb;
+      present,
+      shown: (rgb) => {
+        present(rgb);
+        return readShown(gl, width, height);
       },
     };
   }
 
-  // A 2-D canvas: the RGB bytes widened to opaque RGBA, put as they are.
-  function canvas2dPresenter(width, height) {
-    const context = canvas.getContext('2d', {alpha: false});
-    const image = context.createImageData(width, height);
-    const rgba = image.data;
-    for (let k = 3; k < rgba.length; k += 4) {
-      rgba[k] = 255;
-    }
+  // A 2-D canvas: the module widens its canvas to opaque RGBA
+  // (zarvo_canvas_rgba), which is put straight from the module's memory.
+  function canvas2dPresenter(target, width, height) {
+    const context = target.getContext('2d', {alpha: false});
     return {
       kind: '2d',
-      present(rgb) {
-        for (let k = 0, o = 0; k < rgb.length; k += 3, o += 4) {
-          rgba[o] = rgb[k];
-          rgba[o + 1] = rgb[k + 1];
-          rgba[o + 2] = rgb[k + 2];
-        }
-        context.putImageData(image, 0, 0);
+      present() {
+        context.putImageData(canvasImage(0, 0, width, height), 0, 0);
       },
       shown() {
         const data = context.getImageData(0, 0, width, height).data;
@@ -142,6 +164,75 @@
     };
   }
 
+  // One panel of the canvas on a canvas of its own: the side x side square
+  // at (x, y) of a canvas `width` pixels wide. WebGL 2 uploads it straight
+  // from the canvas's bytes (its rows picked out by the unpack row length);
+  // without it a 2-D canvas takes a copy of the square's pixels.
+  function panelPresenter(target, width, x, y, side) {
+    const gl = useWebgl() ? target.getContext('webgl2', glOptions) : null;
+    if (gl !== null) {
+      quadProgram(gl);
+      rgbTexture(gl, side, side);
+      gl.pixelStorei(gl.UNPACK_ROW_LENGTH, width);
+      gl.pixelStorei(gl.UNPACK_SKIP_PIXELS, x);
+      gl.pixelStorei(gl.UNPACK_SKIP_ROWS, y);
+      const present = (rgb) => {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, side, side, gl.RGB, gl.UNSIGNED_BYTE, rgb);
+        gl.drawArrays(gl.TRIANGLES, 0, 6);
+      };
+      return {
+        present,
+        shown: (rgb) => {
+          present(rgb);
+          return readShown(gl, side, side);
+        },
+      };
+    }
+    const context = target.getContext('2d', {alpha: false});
+    return {
+      present() {
+        context.putImageData(canvasImage(x, y, side, side), 0, 0);
+      },
+      shown() {
+        const data = context.getImageData(0, 0, side, side).data;
+        return data.filter((_, k) => k % 4 !== 3);
+      },
+    };
+  }
+
+  // The module canvas's part from (x, y), width x height pixels, as opaque
+  // RGBA over the module's memory: valid until the module's next call.
+  function canvasImage(x, y, width, height) {
+    const at = zarvo._zarvo_canvas_rgba(x, y, width, height);
+    return new ImageData(new Uint8ClampedArray(zarvo.HEAPU8.buffer, at, width * height * 4),
+      width, height);
+  }
+
+  // Whether to present through WebGL. A software WebGL (SwiftShader or
+  // llvmpipe, where there is no GPU) draws each frame on the CPU and the
+  // browser composites it in software too: there a 2-D canvas gives half
+  // the frame's time back. The address's fragment may ask for either
+  // (#presenter=webgl or #presenter=2d). Decided once.
+  let webglChoice = null;
+  function useWebgl() {
+    if (webglChoice === null) {
+      const asked = new URLSearchParams(location.hash.slice(1)).get('presenter');
+      if (asked === 'webgl' || asked === '2d') {
+        webglChoice = asked === 'webgl';
+      } else {
+        const gl = document.createElement('canvas').getContext('webgl');
+        const info = gl !== null ? gl.getExtension('WEBGL_debug_renderer_info') : null;
+        const renderer = info !== null ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+        webglChoice = gl !== null && !/SwiftShader|llvmpipe|softpipe|software/i.test(renderer);
+        const lose = gl !== null ? gl.getExtension('WEBGL_lose_context') : null;
+        if (lose !== null) {
+          lose.loseContext();
+        }
+      }
+    }
+    return webglChoice;
+  }
+
   // ---- the module ----
 
   let zarvo = null;      // the WebAssembly module
@@ -149,6 +240,10 @@
   let presenter = null;
   let layoutWidth = 0;
   let canvasHeight = 0;
+  let panelPresenters = null;  // the live page's three panels, once shown
+  // The live frames' time by stage, summed, for the benchmark: the module's
+  // composition, the presentation, and when the first and last frame ran.
+  const stages = {frames: 0, compose: 0, present: 0, first: 0, last: 0};
 
   // The module's list of constants, one "name value ..." a line: numbers
   // as numbers, the lists of tests and files (names ending in _tests or
@@ -168,19 +263,23 @@
     return zarvo.HEAPU8.subarray(at, at + layoutWidth * canvasHeight * 3);
   }
 
-  // The layout of the module's canvas, once the module has started: the
-  // canvas 1:1 while the page is wide enough, else scaled down to the
-  // page's width, pixel for pixel without smoothing.
+  // The module's canvas size, once the module has started, and the classic
+  // canvas's presenter for it. A canvas keeps the kind of context it was
+  // first given, so a new size gets a new canvas element.
   function showLayout() {
     layoutWidth = zarvo._zarvo_canvas_width();
     canvasHeight = zarvo._zarvo_canvas_height();
     if (presenter === null || canvas.width !== layoutWidth) {
+      if (presenter !== null) {
+        const fresh = canvas.cloneNode(false);
+        canvas.replaceWith(fresh);
+        canvas = fresh;
+      }
       canvas.width = layoutWidth;
       canvas.height = canvasHeight;
-      presenter = webglPresenter(layoutWidth, canvasHeight) ||
-        canvas2dPresenter(layoutWidth, canvasHeight);
+      presenter = (useWebgl() ? webglPresenter(canvas, layoutWidth, canvasHeight) : null) ||
+        canvas2dPresenter(canvas, layoutWidth, canvasHeight);
     }
-    canvas.style.maxWidth = layoutWidth + 'px';
     document.body.dataset.presenter = presenter.kind;
   }
 
@@ -256,6 +355,10 @@
   }
 
   async function runState() {
+    // A state is the classic canvas, 1:1 or at a whole scale.
+    document.body.dataset.mode = 'state';
+    panelsBox.hidden = true;
+    classicBox.hidden = false;
     // A picture of the user's takes the place of the selected picture test,
     // as zarvo-render --picture does; the state is composed again with it.
     pictureInput.onchange = async () => {
@@ -280,33 +383,359 @@
       await composeState();
     };
     await composeState();
+    window.addEventListener('resize', scaleClassic);
+    scaleClassic();
     // A file chosen before the module was ready.
     if (pictureInput.files[0]) {
       pictureInput.onchange();
     }
   }
 
+  // ---- the frame request's fields, as controls ----
+
+  // The module's table of the request's fields (zarvo_request_fields).
+  function readFields() {
+    // Not trimmed: a line ends in a tab where its field has no choices.
+    const text = zarvo.UTF8ToString(zarvo._zarvo_request_fields());
+    return text.split('\n').filter((line) => line !== '').map((line) => {
+      const [name, kind, low, high, fallback, label, choices] = line.split('\t');
+      return {name, kind, low: Number(low), high: Number(high), fallback: Number(fallback),
+        label, choices: choices === '' ? [] : choices.split(' ')};
+    });
+  }
+
+  // A labelled control for one field, named as the address names it:
+  // a choice is a list, a flag a check box, a number a number within its
+  // range, cutoffs one number or two (C1,C2), key presses a line of
+  // FRAME:KEY pairs.
+  function fieldControl(field) {
+    const label = document.createElement('label');
+    label.append(field.label);
+    let control;
+    if (field.kind === 'choice') {
+      control = document.createElement('select');
+      field.choices.forEach((choice, k) => control.add(new Option(choice, choice, false,
+        k === field.fallback)));
+    } else if (field.kind === 'flag') {
+      control = document.createElement('input');
+      control.type = 'checkbox';
+      control.value = '1';
+      control.checked = field.fallback === 1;
+    } else if (field.kind === 'number') {
+      control = document.createElement('input');
+      control.type = 'number';
+      control.min = field.low;
+      control.max = field.high;
+      control.value = field.fallback;
+    } else if (field.kind === 'cutoffs') {
+      control = document.createElement('input');
+      control.type = 'text';
+      control.inputMode = 'decimal';
+      control.value = field.fallback;
+      control.pattern = '[0-9.]+(,[0-9.]+)?';
+    } else {
+      control = document.createElement('input');
+      control.type = 'text';
+      control.placeholder = '1:' + field.choices.join(',2:');
+      control.pattern = '([0-9]+:(' + field.choices.join('|') + '),?)*';
+    }
+    control.name = field.name;
+    label.append(control);
+    return label;
+  }
+
+  // The form that composes a fixed state: every field of the request, sent
+  // in the address as zarvo-render takes them on its command line. Fields
+  // left at their defaults stay out of the address.
+  function offerStateForm(fields) {
+    const form = document.getElementById('state-form');
+    for (const field of fields) {
+      form.append(fieldControl(field));
+    }
+    const submit = document.createElement('button');
+    submit.type = 'submit';
+    submit.textContent = 'Compose';
+    form.append(submit);
+    const live = document.createElement('a');
+    live.href = location.pathname;
+    live.textContent = 'Back to the live page';
+    form.append(live);
+    form.addEventListener('submit', (event) => {
+      event.preventDefault();
+      const query = new URLSearchParams();
+      for (const field of fields) {
+        const control = form.elements[field.name];
+        const value = control.type === 'checkbox' ? (control.checked ? '1' : '0') : control.value;
+        const fallback = field.kind === 'choice' ? field.choices[field.fallback] :
+          String(field.fallback);
+        // The frame count always goes: an address that names no field at
+        // all is the live page.
+        if (value !== '' && (value !== fallback || field.name === 'frames')) {
+          query.set(field.name, value);
+        }
+      }
+      location.search = query.toString();
+    });
+  }
+
   // ---- the live page ----
 
+  const panelNames = ['input', 'magnitude', 'phase'];
+  const panelX = () => [constants.input_panel_x, constants.magnitude_panel_x,
+    constants.phase_panel_x];
+  const stoppedMessage = 'Stopped. Press Enter, or tap the picture, to start again.';
+  // Panels smaller than this each are shown one at a time rather than all
+  // three; the side column (tests, help) goes beside the panels while they
+  // keep at least that size.
+  const smallestOfThree = 300;
+  const sideWidth = 260;
+  const gap = 8;
+
+  // The view asked for in the address's fragment, or 'fit'.
+  function fragment() {
+    return new URLSearchParams(location.hash.slice(1));
+  }
+
   function runLive() {
-    const condensed = document.documentElement.clientWidth < constants.full_layout_width;
-    zarvo._zarvo_start_live(condensed ? 1 : 0);
-    showLayout();
+    const fields = readFields();
+    offerStateForm(fields);
+    const testField = fields.find((f) => f.name === 'select');
+    const layoutField = fields.find((f) => f.name === 'layout');
+    const viewSelect = document.getElementById('view');
+    const panelSwitch = document.getElementById('panel-switch');
+    const layoutBox = document.getElementById('layout-control');
+    const runButton = document.getElementById('run');
+    const rateOutput = document.getElementById('rate');
+    const stateLine = document.getElementById('state');
+    const testsBox = document.getElementById('tests');
+    const side = document.getElementById('side');
+    const figures = Array.from(document.querySelectorAll('.panel'));
+    const panelCanvases = panelNames.map((name) => document.getElementById('panel-' + name));
+
+    const asked = fragment().get('view');
+    viewSelect.value = ['fit', 'three', 'one', 'classic'].includes(asked) ? asked : 'fit';
+    let view = 'three';        // what 'fit' came to, or the choice
+    let onePanel = 'magnitude';  // the panel shown alone
     let quit = false;
     let running = false;
     // A key for the next frame's poll, by its name in a request.
     const press = (name) => zarvo.ccall('zarvo_press', 'number', ['string'], [name]);
 
+    // The test chooser: the request's test field, its range's labels from
+    // the catalogue, and the user's picture once there is one.
+    document.getElementById('tests-label').textContent = testField.label;
+    const testRadio = (value, text) => {
+      const label = document.createElement('label');
+      const radio = document.createElement('input');
+      radio.type = 'radio';
+      radio.name = testField.name;
+      radio.value = value;
+      label.append(radio, text);
+      testsBox.append(label);
+      return radio;
+    };
+    for (let entry = testField.low; entry <= testField.high; ++entry) {
+      testRadio(String(entry), zarvo.UTF8ToString(zarvo._zarvo_test_label(entry)));
+    }
+    let userRadio = null;
+    const showingUser = () => zarvo._zarvo_showing_user_picture() === 1;
+    const offerUserPicture = (name) => {
+      if (userRadio === null) {
+        userRadio = testRadio('user', '');
+      }
+      userRadio.parentElement.lastChild.textContent = 'Your picture (' + name + ')';
+    };
+    testsBox.addEventListener('change', (event) => {
+      if (event.target.value === 'user') {
+        zarvo._zarvo_select_user_picture();
+      } else {
+        zarvo._zarvo_select(Number(event.target.value));
+      }
+      drawIfStopped();
+    });
+
+    // The classic view's layout: the request's layout field; by default
+    // the full one where it fits 1:1, as the program chooses.
+    const layoutControl = fieldControl(layoutField);
+    layoutControl.querySelector('select').id = 'layout';
+    layoutBox.append(layoutControl);
+    const layoutSelect = layoutControl.querySelector('select');
+    const askedLayout = fragment().get('layout');
+    const fullFits = document.documentElement.clientWidth >= constants.full_layout_width;
+    layoutSelect.value = layoutField.choices.includes(askedLayout) ? askedLayout :
+      layoutField.choices[fullFits ? 0 : 1];
+
+    // The module composes the full layout for the panels, the chosen one
+    // for the classic canvas; a change starts it again, keeping the test
+    // (or the user's picture) and the spectrum panel shown.
+    const startModule = (condensed) => {
+      const started = layoutWidth !== 0;
+      if (started && (layoutWidth === constants.condensed_layout_width) === condensed) {
+        return;
+      }
+      const selection = started ? zarvo._zarvo_selection() : 0;
+      const magnitude = started ? zarvo._zarvo_show_magnitude() === 1 : true;
+      const user = started && showingUser();
+      zarvo._zarvo_start_live(condensed ? 1 : 0);
+      zarvo._zarvo_select(selection);
+      if (user) {
+        zarvo._zarvo_select_user_picture();
+      }
+      if (!magnitude) {
+        press('Space');
+      }
+      showLayout();
+      panelPresenters = null;
+    };
+
+    // The panels' size and arrangement for the window as it is now.
+    // The view, the panels' size and whether the side column (tests, help)
+    // fits beside them, for the window as it is now.
+    const plan = () => {
+      const width = document.documentElement.clientWidth - 2 * gap;
+      const top = panelsBox.parentElement.getBoundingClientRect().top + window.scrollY;
+      const caption = 28;
+      const height = window.innerHeight - top - caption - gap;
+      // The stage's column gap (16) between the panels and the side column.
+      const beside = Math.floor(Math.min((width - sideWidth - 16 - 2 * gap) / 3, height));
+      const below = Math.floor(Math.min((width - 2 * gap) / 3, height));
+      const three = Math.max(beside, below);
+      const one = Math.floor(Math.min(width, height));
+      let chosen = viewSelect.value;
+      if (chosen === 'fit') {
+        chosen = three >= smallestOfThree || three >= one ? 'three' : 'one';
+      }
+      if (chosen === 'one') {
+        return {chosen, size: one, row: false, sideBeside: width - one - 16 >= sideWidth};
+      }
+      // Three in a row, or stacked where even small ones would not fit.
+      const row = three >= 160;
+      return {chosen, row, size: !row ? Math.min(width, height) :
+        (beside >= smallestOfThree ? beside : below), sideBeside: row && beside >= smallestOfThree};
+    };
+
+    // The page laid out for the window: the controls of the view first, as
+    // they take room in the bar above the panels, then the panels' size.
+    const arrange = () => {
+      for (let pass = 0; pass < 2; ++pass) {
+        view = plan().chosen;
+        panelSwitch.hidden = view !== 'one';
+        layoutBox.hidden = view !== 'classic';
+      }
+      const {size, row, sideBeside} = plan();
+      document.body.dataset.view = view;
+      panelsBox.hidden = view === 'classic';
+      classicBox.hidden = view !== 'classic';
+      startModule(view === 'classic' && layoutSelect.value === layoutField.choices[1]);
+      if (view === 'classic') {
+        side.style.flexBasis = '100%';
+        side.style.maxWidth = '';
+        scaleClassic();
+      } else {
+        panelsBox.style.setProperty('--panel', size + 'px');
+        panelsBox.style.maxWidth = (row ? 3 * size + 2 * gap : size) + 'px';
+        side.style.flexBasis = sideBeside ? sideWidth + 'px' : '100%';
+        side.style.maxWidth = sideBeside ? '' : '100%';
+        const up = size * window.devicePixelRatio >= constants.panel_side;
+        for (const [k, figure] of figures.entries()) {
+          figure.hidden = view === 'one' && panelNames[k] !== shownAlone();
+          panelCanvases[k].classList.toggle('up', up);
+        }
+      }
+      if (!running) {
+        present();
+      }
+    };
+
+    // The panel the one-panel view shows: the input, or the spectrum the
+    // module shows (magnitude or phase, which Space switches).
+    const shownAlone = () => (onePanel === 'input' ? 'input' :
+      (zarvo._zarvo_show_magnitude() === 1 ? 'magnitude' : 'phase'));
+
+    const present = () => {
+      if (view === 'classic') {
+        presenter.present(canvasBytes());
+        return;
+      }
+      if (panelPresenters === null) {
+        panelPresenters = panelCanvases.map((target, k) => panelPresenter(target, layoutWidth,
+          panelX()[k], constants.panel_top, constants.panel_side));
+      }
+      const bytes = canvasBytes();
+      for (const [k, figure] of figures.entries()) {
+        if (!figure.hidden) {
+          panelPresenters[k].present(bytes);
+        }
+      }
+    };
+
+    // What the controls show and the screen reader hears, when it changes.
+    let said = '';
+    const sync = () => {
+      const user = showingUser();
+      const selection = zarvo._zarvo_selection();
+      const value = user ? 'user' : String(selection);
+      const radio = testsBox.querySelector(`input[value="${value}"]`);
+      if (radio !== null && !radio.checked) {
+        radio.checked = true;
+      }
+      if (view === 'one') {
+        const alone = shownAlone();
+        for (const [k, figure] of figures.entries()) {
+          figure.hidden = panelNames[k] !== alone;
+        }
+        const switchRadio = panelSwitch.querySelector(`input[value="${alone}"]`);
+        if (!switchRadio.checked) {
+          switchRadio.checked = true;
+        }
+      }
+      const name = radio !== null ? radio.parentElement.textContent :
+        zarvo.UTF8ToString(zarvo._zarvo_test_label(selection));
+      const now = `${name}, ${running ? 'running' : 'stopped'}`;
+      if (now !== said) {
+        said = now;
+        stateLine.textContent = 'Showing ' + now + '.';
+        panelCanvases[0].setAttribute('aria-label', 'The input: ' + name);
+      }
+      // Only on a change: a write to the page each frame costs a style pass.
+      const label = running ? 'Stop' : 'Start';
+      if (runButton.textContent !== label) {
+        runButton.textContent = label;
+      }
+    };
+
+    // The rate, counted over each second, and the frame's time by stage
+    // for the benchmark: the module's composition, the presentation.
+    let counted = 0;
+    let countFrom = 0;
     const frame = (now) => {
+      const t0 = performance.now();
       zarvo._zarvo_frame(now);
-      presenter.present(canvasBytes());
+      const t1 = performance.now();
+      present();
+      const t2 = performance.now();
+      stages.frames += 1;
+      stages.compose += t1 - t0;
+      stages.present += t2 - t1;
+      stages.first = stages.first || t0;
+      stages.last = t2;
+      if (++counted === 1) {
+        countFrom = now;
+      } else if (now - countFrom >= 1000) {
+        rateOutput.value = Math.round((counted - 1) * 1000 / (now - countFrom)) +
+          ' frames a second';
+        counted = 0;
+      }
       if (quit) {
         // The frame that saw the quit was still drawn, as in the program.
         running = false;
-        say('Stopped. Press Enter, or tap the picture, to start again.');
+        counted = 0;
+        say(stoppedMessage);
         document.body.dataset.ready = 'stopped';
+        sync();
         return;
       }
+      sync();
       requestAnimationFrame(frame);
     };
     const start = () => {
@@ -317,8 +746,48 @@
       quit = false;
       say('');
       document.body.dataset.ready = 'live';
+      sync();
       requestAnimationFrame(frame);
     };
+    const stop = () => {
+      quit = true;
+    };
+    // A control changed while stopped: one frame shows the change.
+    function drawIfStopped() {
+      if (!running) {
+        zarvo._zarvo_frame(performance.now());
+        present();
+        sync();
+      } else {
+        sync();
+      }
+    }
+
+    runButton.addEventListener('click', () => (running ? stop() : start()));
+    viewSelect.addEventListener('change', () => {
+      const next = fragment();
+      next.set('view', viewSelect.value);
+      history.replaceState(null, '', '#' + next);
+      arrange();
+    });
+    layoutSelect.addEventListener('change', () => {
+      const next = fragment();
+      next.set('layout', layoutSelect.value);
+      history.replaceState(null, '', '#' + next);
+      arrange();
+    });
+    panelSwitch.addEventListener('change', (event) => {
+      onePanel = event.target.value === 'input' ? 'input' : 'spectrum';
+      if (onePanel === 'spectrum' && (event.target.value === 'magnitude') !==
+          (zarvo._zarvo_show_magnitude() === 1)) {
+        press('Space');
+        if (!running) {
+          zarvo._zarvo_frame(performance.now());
+        }
+      }
+      arrange();
+      sync();
+    });
 
     document.addEventListener('keydown', (event) => {
       const key = event.key;
@@ -326,9 +795,9 @@
       if (!ours.includes(key) || event.ctrlKey || event.altKey || event.metaKey) {
         return;
       }
-      // A focused control (the picture button) takes Space and Enter itself.
-      if (event.target instanceof Element &&
-          event.target.closest('input, button, select, textarea, a[href], [contenteditable]')) {
+      // A focused control takes Space and Enter (and its arrows) itself.
+      if (event.target instanceof Element && event.target.closest(
+        'input, button, select, textarea, summary, a[href], [contenteditable]')) {
         return;
       }
       event.preventDefault();  // the page does not scroll
@@ -345,46 +814,93 @@
         press('Down');
       } else if (key === ' ') {
         press('Space');
+        onePanel = 'spectrum';
       } else {
-        quit = true;
+        stop();
       }
     });
 
-    // Taps: a menu label selects its test; the spectrum panel of the
-    // condensed layout switches between magnitude and phase.
-    canvas.addEventListener('pointerdown', (event) => {
+    // Taps on the canvases. A pointer that moves more than a few pixels, or
+    // that the browser takes for a scroll (pointercancel), is no tap.
+    const slop = 10;
+    const onTap = (element, act) => {
+      let down = null;
+      element.addEventListener('pointerdown', (event) => {
+        down = event.isPrimary ? {id: event.pointerId, x: event.clientX, y: event.clientY} : null;
+      });
+      element.addEventListener('pointermove', (event) => {
+        if (down !== null && event.pointerId === down.id &&
+            Math.hypot(event.clientX - down.x, event.clientY - down.y) > slop) {
+          down = null;
+        }
+      });
+      element.addEventListener('pointercancel', () => {
+        down = null;
+      });
+      element.addEventListener('pointerup', (event) => {
+        if (down !== null && event.pointerId === down.id &&
+            Math.hypot(event.clientX - down.x, event.clientY - down.y) <= slop) {
+          act(event);
+        }
+        down = null;
+      });
+    };
+    // The classic canvas: a menu label selects its test; the spectrum panel
+    // of the condensed layout switches between magnitude and phase.
+    onTap(classicBox, (event) => {
       if (!running) {
         start();
         return;
       }
       const box = canvas.getBoundingClientRect();
-      const x = (event.clientX - box.left) * (canvas.width / box.width);
-      const y = (event.clientY - box.top) * (canvas.height / box.height);
-      const entry = zarvo._zarvo_menu_entry_at(Math.floor(x), Math.floor(y));
+      const x = Math.floor((event.clientX - box.left) * (canvas.width / box.width));
+      const y = Math.floor((event.clientY - box.top) * (canvas.height / box.height));
+      const entry = zarvo._zarvo_menu_entry_at(x, y);
       if (entry >= 0) {
         zarvo._zarvo_select(entry);
-      } else if (condensed && zarvo._zarvo_on_condensed_spectrum(Math.floor(x), Math.floor(y))) {
+      } else if (layoutWidth === constants.condensed_layout_width &&
+          zarvo._zarvo_on_condensed_spectrum(x, y)) {
+        press('Space');
+      }
+    });
+    // The panels: a tap starts a stopped page; on the spectrum alone it
+    // switches between magnitude and phase.
+    onTap(panelsBox, (event) => {
+      if (!running) {
+        start();
+      } else if (view === 'one' && event.target.closest('.panel') !== null &&
+          shownAlone() !== 'input') {
         press('Space');
       }
     });
 
+    const progress = document.createElement('progress');
+    progress.id = 'picture-progress';
+    progress.max = 1;
+    progress.hidden = true;
+    document.getElementById('picture-button').after(progress);
+    // How far the picture's decoding has come, a share from 0 to 1.
+    const onProgress = (share) => {
+      progress.hidden = share >= 1;
+      progress.value = share;
+    };
     const takePicture = async (file) => {
       const name = file.name || 'the picture';
       say('Reading ' + name + ' ...');
-      const error = await loadPicture(file, (share) =>
-        say('Reading ' + name + ': ' + Math.floor(100 * share) + ' %'));
+      const error = await loadPicture(file, (share) => {
+        onProgress(share);
+        say('Reading ' + name + ': ' + Math.floor(100 * share) + ' %');
+      });
+      progress.hidden = true;
       if (error !== '') {
         say(error);
         return;
       }
+      offerUserPicture(name);
       zarvo._zarvo_select_user_picture();
-      if (!running) {
-        // Stopped, the page shows it at once: one frame with it.
-        zarvo._zarvo_frame(performance.now());
-        presenter.present(canvasBytes());
-      }
-      say(name + ' is in: it is the input now.' +
-        (running ? '' : ' Stopped. Press Enter, or tap the picture, to start again.'));
+      // Stopped, the page shows it at once: one frame with it.
+      drawIfStopped();
+      say(name + ' is in: it is the input now.' + (running ? '' : ' ' + stoppedMessage));
     };
     pictureInput.onchange = () => {
       if (pictureInput.files[0]) {
@@ -402,6 +918,9 @@
         say(dropWants);
       }
     });
+
+    window.addEventListener('resize', arrange);
+    arrange();
     start();
     // A file chosen before the module was ready.
     if (pictureInput.files[0]) {
@@ -409,9 +928,22 @@
     }
   }
 
+  // The classic canvas at the largest whole CSS scale that fits the window
+  // (at least 1:1; its box scrolls where the window is smaller).
+  function scaleClassic() {
+    const width = document.documentElement.clientWidth - 16;
+    const top = classicBox.getBoundingClientRect().top + window.scrollY;
+    const height = window.innerHeight - top - 8;
+    const scale = Math.max(1, Math.min(Math.floor(width / layoutWidth),
+      Math.floor(height / canvasHeight)));
+    canvas.style.width = layoutWidth * scale + 'px';
+    canvas.style.height = canvasHeight * scale + 'px';
+  }
+
   async function main() {
     if (!hasWasmSimd()) {
       canvas.hidden = true;
+      panelsBox.hidden = true;
       say('zarvo needs a browser with WebAssembly SIMD (Chrome or Edge 91, Firefox 89, ' +
         'Safari 16.4 or later); this one has none, so nothing can be shown.');
       document.body.dataset.ready = 'unsupported';
@@ -426,6 +958,7 @@
       shaOutput.value = 'error';
       document.body.dataset.ready = 'error';
     } else if (named > 0) {
+      offerStateForm(readFields());
       await runState();
     } else {
       runLive();
@@ -433,7 +966,7 @@
   }
 
   // For the tests and the benchmark, when they ask for it: the module, the
-  // state it holds and what the presenter shows.
+  // state it holds and what the presenters show.
   function offerTestHook() {
     if (typeof window.zarvoTestHook !== 'function') {
       return;
@@ -443,10 +976,18 @@
       constants: () => constants,
       state: () => ({selection: zarvo._zarvo_selection(),
         showMagnitude: zarvo._zarvo_show_magnitude() === 1, width: layoutWidth}),
-      shown: () => presenter.shown(),
-      shownSha256: () => sha256Hex(presenter.shown()),
-      shownPixel: (x, y) => Array.from(presenter.shown().subarray(3 * (y * layoutWidth + x),
-        3 * (y * layoutWidth + x) + 3)),
+      view: () => document.body.dataset.view,
+      stages: () => ({...stages}),
+      resetStages: () => Object.assign(stages, {frames: 0, compose: 0, present: 0, first: 0,
+        last: 0}),
+      // What panel `k` (input, magnitude, phase) shows, as RGB bytes.
+      panelShown: (k) => Array.from(panelPresenters[k].shown(canvasBytes())),
+      shown: () => presenter.shown(canvasBytes()),
+      shownSha256: () => sha256Hex(presenter.shown(canvasBytes())),
+      shownPixel: (x, y) => {
+        const at = 3 * (y * layoutWidth + x);
+        return Array.from(presenter.shown(canvasBytes()).subarray(at, at + 3));
+      },
       canvasBase64: () => {
         const bytes = canvasBytes();
         let text = '';

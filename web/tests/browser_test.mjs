@@ -11,9 +11,19 @@
 //   a menu label selects it, a tap on the spectrum switches the panel, keys
 //   do not scroll the page, a bad picture gets its message and the picture
 //   before stays, Esc stops and Enter starts again, a browser without
-//   WebAssembly SIMD gets a message.
+//   WebAssembly SIMD gets a message;
+// - the page at the screen's size: at a phone's, a tablet's (both ways
+//   round), a laptop's and a desktop's, and resized between them, nothing
+//   lies beyond the page's width, no text is below 12 px, a finger has
+//   44 x 44 px for every control, the panels are as large as the screen
+//   allows (crisp enlarged, smoothed shrunk) and show the module's panels
+//   pixel for pixel; Tab reaches every control with its focus shown, Space
+//   and Enter work the focused one; a tap chooses and a swipe does not; the
+//   accessibility tree names the tests, the selection, the state and the
+//   controls; the form of the request's fields composes its state.
 //
 //   node browser_test.mjs SITE_DIR ZARVO_RENDER ASSETS_DIR [--screenshot FILE]
+//     [--screenshots DIR]     (the page at five sizes: DIR/page-WIDTH.png)
 import {test, after, before} from 'node:test';
 import assert from 'node:assert/strict';
 import {createHash} from 'node:crypto';
@@ -27,10 +37,12 @@ import puppeteer from 'puppeteer-core';
 const args = process.argv.slice(2);
 const screenshotAt = args.indexOf('--screenshot');
 const screenshot = screenshotAt >= 0 ? resolve(args.splice(screenshotAt, 2)[1]) : null;
+const screenshotsAt = args.indexOf('--screenshots');
+const screenshots = screenshotsAt >= 0 ? resolve(args.splice(screenshotsAt, 2)[1]) : null;
 const [site, render, assets] = args.map((a) => resolve(a));
 if (!site || !render || !assets) {
   console.error('usage: node browser_test.mjs SITE_DIR ZARVO_RENDER ASSETS_DIR ' +
-    '[--screenshot FILE]');
+    '[--screenshot FILE] [--screenshots DIR]');
   process.exit(64);
 }
 const chromiumPath = process.env.ZARVO_CHROMIUM || '/usr/lib/chromium/chromium';
@@ -135,7 +147,8 @@ function whiteBmp(name, width, height) {
 
 // ---- the page, served from 127.0.0.1 ----
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+const types = {'.html': 'text/html', '.css': 'text/css', '.js': 'text/javascript',
+  '.wasm': 'application/wasm'};
 const server = createServer((request, response) => {
   const path = join(site, decodeURIComponent(new URL(request.url, 'http://x').pathname));
   if (!path.startsWith(site) || !existsSync(path)) {
@@ -196,12 +209,17 @@ const outputSha = (page) => page.$eval('#canvas-sha256', (o) => o.value);
 const message = (page) => page.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
 const state = (page) => page.evaluate(() => window.zarvoPage.state());
 // A click at canvas pixel (x, y), wherever the canvas sits and however it
-// is scaled.
+// is scaled, the page scrolled to show it first where it lies below.
 async function clickCanvas(page, x, y) {
-  const box = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
+  const box = await page.$eval('#canvas', (c, cy) => {
+    let r = c.getBoundingClientRect();
+    const at = r.top + (cy + 0.5) * (r.height / c.height);
+    if (at < 0 || at >= window.innerHeight) {
+      window.scrollBy(0, at - window.innerHeight / 2);
+      r = c.getBoundingClientRect();
+    }
     return {left: r.left, top: r.top, scale: r.width / c.width};
-  });
+  }, y);
   await page.mouse.click(box.left + (x + 0.5) * box.scale, box.top + (y + 0.5) * box.scale);
 }
 // Waits until test `entry` is selected, and until the shown menu has its
@@ -365,7 +383,7 @@ test('JPEG pictures give zarvo-render --picture\'s canvas', async () => {
 // ---- the live page ----
 
 test('the live page draws, takes keys and taps, and never scrolls', async () => {
-  const page = await openPage('', 1700, 700);
+  const page = await openPage('#view=classic', 1700, 700);
   await waitReady(page, 'live');
   assert.deepEqual(await state(page), {selection: 0, showMagnitude: true, width: fullWidth});
   // The bar behind "Ostrel" is white; the input panel shows the picture.
@@ -404,13 +422,19 @@ test('the live page draws, takes keys and taps, and never scrolls', async () => 
     await page.keyboard.press('ArrowDown');
     await selected(page, lastTest);
     await new Promise((done) => setTimeout(done, 3000));  // the rate settles
-    await page.screenshot({path: screenshot, clip: {x: 0, y: 0, width: 1656, height: 860}});
+    // The classic canvas with the page's margin around it.
+    const clip = await page.$eval('#canvas', (c) => {
+      const r = c.getBoundingClientRect();
+      return {x: r.left - 8, y: r.top + window.scrollY - 8, width: r.width + 16,
+        height: r.height + 16};
+    });
+    await page.screenshot({path: screenshot, clip});
   }
   await page.close();
 });
 
 test('the condensed page switches panels with Space and with a tap on the spectrum', async () => {
-  const page = await openPage('', 1200, 900);
+  const page = await openPage('#view=classic', 1200, 900);
   await waitReady(page, 'live');
   assert.deepEqual(await state(page),
     {selection: 0, showMagnitude: true, width: condensedWidth});
@@ -424,22 +448,43 @@ test('the condensed page switches panels with Space and with a tap on the spectr
   await page.close();
 });
 
-test('a narrow page scales the canvas down to fit, unsmoothed', async () => {
-  const page = await openPage('', 700, 600);
-  await waitReady(page, 'live');
-  const box = await page.$eval('#canvas', (c) => {
-    const r = c.getBoundingClientRect();
-    return {width: r.width, height: r.height, rendering: getComputedStyle(c).imageRendering};
+test('a narrow page shows one panel, smoothed, and the classic canvas 1:1 in its own box',
+  async () => {
+    const page = await openPage('', 700, 600);
+    await waitReady(page, 'live');
+    assert.equal(await page.evaluate(() => window.zarvoPage.view()), 'one');
+    const box = await page.evaluate(() => {
+      const shown = [...document.querySelectorAll('.panel canvas')]
+        .filter((c) => c.getClientRects().length > 0);
+      const r = shown[0].getBoundingClientRect();
+      return {count: shown.length, id: shown[0].id, width: r.width, height: r.height,
+        rendering: getComputedStyle(shown[0]).imageRendering};
+    });
+    assert.deepEqual([box.count, box.id], [1, 'panel-magnitude']);
+    // Smaller than its 512 pixels, so smoothed rather than thinned out.
+    assert.ok(box.width < panelSide && box.width > 300, `panel ${box.width} wide`);
+    assert.equal(box.height, box.width);
+    assert.equal(box.rendering, 'auto');
+
+    // The classic view: the condensed canvas 1:1, scrolling in its box,
+    // never the page sideways; a tap on a label lands on it.
+    await page.select('#view', 'classic');
+    await page.waitForFunction(() => window.zarvoPage.view() === 'classic');
+    const classic = await page.evaluate(() => ({
+      width: document.getElementById('canvas').getBoundingClientRect().width,
+      boxScrolls: document.getElementById('classic').scrollWidth >
+        document.getElementById('classic').clientWidth,
+      pageScrolls: document.documentElement.scrollWidth > document.documentElement.clientWidth,
+    }));
+    assert.deepEqual(classic, {width: condensedWidth, boxScrolls: true, pageScrolls: false});
+    await clickCanvas(page, 60, menuRow(7) + 5);
+    await selected(page, 7);
+    // The choice is kept in the address: a reload shows the same view.
+    await page.reload();
+    await waitReady(page, 'live');
+    assert.equal(await page.evaluate(() => window.zarvoPage.view()), 'classic');
+    await page.close();
   });
-  assert.ok(box.width <= 700 && box.width > 600, `canvas ${box.width} wide`);
-  assert.ok(Math.abs(box.height - box.width * constants.canvas_height / condensedWidth) < 1,
-    `aspect ${box.width}x${box.height}`);
-  assert.equal(box.rendering, 'pixelated');
-  // A tap on a label still lands on it, scaled.
-  await clickCanvas(page, 60, menuRow(7) + 5);
-  await selected(page, 7);
-  await page.close();
-});
 
 // What the page says when the user's picture is in.
 const isIn = (page, name) => page.waitForFunction((n) =>
@@ -516,7 +561,7 @@ test('a bad picture gets zarvo-render\'s line and the picture before stays', asy
 });
 
 test('Esc and Q stop the loop, the page says how to start again, Enter starts it', async () => {
-  const page = await openPage('');
+  const page = await openPage('#view=classic');
   await waitReady(page, 'live');
   for (const key of ['Escape', 'q']) {
     await page.keyboard.press(key);
@@ -749,5 +794,329 @@ test('a browser without WebAssembly SIMD gets a message, not a blank page', asyn
   assert.equal(await waitReady(page, 'unsupported'), 'unsupported');
   assert.match(await message(page), /WebAssembly SIMD/);
   assert.equal(await page.$eval('#canvas', (c) => c.hidden), true);
+  await page.close();
+});
+
+// ---- the page at the screen's size ----
+
+// The screens the page is made for: a small phone, a phone, a tablet both
+// ways round, a laptop and a desktop. `view` is what the page shows there
+// by default: three panels side by side, or one at a time.
+const screens = [
+  {name: '320x640', width: 320, height: 640, view: 'one'},
+  {name: '390x844', width: 390, height: 844, touch: true, scale: 3, view: 'one'},
+  {name: '820x1180', width: 820, height: 1180, touch: true, scale: 2, view: 'one'},
+  {name: '1180x820', width: 1180, height: 820, touch: true, scale: 2, view: 'three'},
+  {name: '1366x657', width: 1366, height: 657, view: 'three'},
+  {name: '1920x1080', width: 1920, height: 1080, view: 'three'},
+];
+
+const setScreen = (page, screen) => page.setViewport({width: screen.width,
+  height: screen.height, deviceScaleFactor: screen.scale || 1, isMobile: !!screen.touch,
+  hasTouch: !!screen.touch, isLandscape: screen.width > screen.height});
+
+// Everything the page shows, measured in the page: what lies beyond its
+// width, the smallest text, the controls smaller than a finger, the panels.
+function measureLayout() {
+  const seen = (e) => e.getClientRects().length > 0 && getComputedStyle(e).visibility !== 'hidden';
+  const width = document.documentElement.clientWidth;
+  const classic = document.getElementById('classic');
+  const outside = [];
+  for (const e of document.body.querySelectorAll('*')) {
+    if (!seen(e) || classic.contains(e) && e !== classic) {
+      continue;  // the classic canvas scrolls within its own box
+    }
+    const r = e.getBoundingClientRect();
+    if (r.left < -0.5 || r.right > width + 0.5) {
+      outside.push(`${e.tagName}#${e.id} ${r.left}..${r.right}`);
+    }
+  }
+  let smallest = Infinity;
+  let smallestText = '';
+  const walker = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let node = walker.nextNode(); node !== null; node = walker.nextNode()) {
+    const parent = node.parentElement;
+    if (node.textContent.trim() === '' || parent.closest('noscript') || !seen(parent)) {
+      continue;
+    }
+    const size = parseFloat(getComputedStyle(parent).fontSize);
+    if (size < smallest) {
+      smallest = size;
+      smallestText = node.textContent.trim().slice(0, 30);
+    }
+  }
+  // What a finger meets: a radio's or the file input's label is its target.
+  const targets = [...document.querySelectorAll('select, button, summary, #picture-button, ' +
+    '#tests label, #panel-switch label')].filter(seen);
+  const small = targets.map((e) => [e, e.getBoundingClientRect()])
+    .filter(([, r]) => r.width < 44 || r.height < 44)
+    .map(([e, r]) => `${e.tagName}#${e.id} "${e.textContent.trim().slice(0, 20)}" ` +
+      `${r.width}x${r.height}`);
+  const panels = [...document.querySelectorAll('.panel canvas')].filter(seen).map((c) => {
+    const r = c.getBoundingClientRect();
+    return {id: c.id, left: r.left, top: r.top + window.scrollY, width: r.width,
+      height: r.height, rendering: getComputedStyle(c).imageRendering};
+  });
+  return {scrolls: document.documentElement.scrollWidth > width, outside, smallest,
+    smallestText, small, panels, width, height: window.innerHeight,
+    ratio: window.devicePixelRatio, view: window.zarvoPage.view()};
+}
+
+// What must hold at every screen: nothing beyond the page's width, no text
+// below 12 px, a finger's room for every control on a touch screen, the
+// panels square and as large as the screen allows, crisp when enlarged and
+// smoothed when shrunk.
+function checkLayout(got, screen) {
+  const where = screen.name;
+  assert.equal(got.scrolls, false, `${where}: the page scrolls sideways`);
+  assert.deepEqual(got.outside, [], `${where}: beyond the page's width`);
+  assert.ok(got.smallest >= 12, `${where}: text of ${got.smallest} px: "${got.smallestText}"`);
+  if (screen.touch) {
+    assert.deepEqual(got.small, [], `${where}: controls under 44 x 44`);
+  }
+  assert.equal(got.view, screen.view, where);
+  assert.equal(got.panels.length, screen.view === 'three' ? 3 : 1, where);
+  for (const panel of got.panels) {
+    assert.equal(panel.width, panel.height, `${where}: ${panel.id} not square`);
+    assert.equal(panel.rendering, panel.width * got.ratio >= panelSide ? 'pixelated' : 'auto',
+      `${where}: ${panel.id} at ${panel.width} px`);
+  }
+  const [first] = got.panels;
+  if (screen.view === 'three') {
+    // Side by side, all of them on the first screen.
+    assert.ok(got.panels.every((p) => p.top === first.top), `${where}: not side by side`);
+    assert.ok(first.top + first.height <= got.height, `${where}: panels below the fold`);
+  } else {
+    // One panel, as wide as the page's text column or as tall as fits.
+    assert.ok(first.width >= Math.min(got.width - 16, got.height - first.top - 40) - 1,
+      `${where}: one panel of ${first.width} px`);
+  }
+}
+
+test('at every screen size the page fits its width, its text is readable, and the panels ' +
+  'are as large as the screen allows', async () => {
+  for (const screen of screens) {
+    const page = await newPage();
+    await setScreen(page, screen);
+    await page.goto(origin + '/index.html');
+    await waitReady(page, 'live');
+    checkLayout(await page.evaluate(measureLayout), screen);
+    if (screenshots !== null && screen.name !== '1180x820') {
+      await new Promise((done) => setTimeout(done, 2000));  // the rate settles
+      await page.screenshot({path: join(screenshots, `page-${screen.width}.png`)});
+    }
+    await page.close();
+  }
+});
+
+test('the layout follows the window as it is resized and turned, without a reload', async () => {
+  // With a mouse, then with touch: a change between the two would reload.
+  for (const touch of [false, true]) {
+    const page = await newPage();
+    const sized = screens.map((screen) => ({...screen, touch}));
+    await setScreen(page, sized[sized.length - 1]);
+    await page.goto(origin + '/index.html');
+    await waitReady(page, 'live');
+    const loaded = await page.evaluate(() => performance.timeOrigin);
+    for (const screen of [...sized].reverse().concat(sized)) {
+      await setScreen(page, screen);
+      await page.waitForFunction(() => new Promise((done) => requestAnimationFrame(() =>
+        requestAnimationFrame(() => done(true)))));
+      checkLayout(await page.evaluate(measureLayout), screen);
+    }
+    assert.equal(await page.evaluate(() => performance.timeOrigin), loaded, 'reloaded');
+    await page.close();
+  }
+});
+
+test('the panels and the classic canvas show the module\'s pixels, through WebGL and 2-D',
+  async () => {
+    // The page picks the 2-D canvas on a software WebGL, as here; the
+    // address's fragment asks for either.
+    for (const presenter of ['webgl', '2d']) {
+      const page = await openPage('#presenter=' + presenter, 1920, 1080);
+      await waitReady(page, 'live');
+      await page.keyboard.press('ArrowDown');
+      await page.keyboard.press('Escape');
+      await waitReady(page, 'stopped');
+      const canvas = await canvasBytes(page);
+      for (const [k, x] of [inputX, constants.magnitude_panel_x, constants.phase_panel_x]
+        .entries()) {
+        const shown = Buffer.from(await page.evaluate((n) => window.zarvoPage.panelShown(n), k));
+        for (let y = 0; y < panelSide; ++y) {
+          const at = 3 * ((panelTop + y) * fullWidth + x);
+          assert.ok(shown.subarray(3 * panelSide * y, 3 * panelSide * (y + 1))
+            .equals(canvas.subarray(at, at + 3 * panelSide)), `${presenter}: panel ${k}, ` +
+            `row ${y}`);
+        }
+      }
+      await page.select('#view', 'classic');
+      await page.waitForFunction(() => window.zarvoPage.view() === 'classic');
+      await page.keyboard.press('Enter');
+      await page.keyboard.press('Escape');
+      await waitReady(page, 'stopped');
+      assert.equal(await page.evaluate(() => document.body.dataset.presenter), presenter);
+      assert.equal(await shownSha(page), sha256(await canvasBytes(page)), presenter);
+      await page.close();
+    }
+  });
+
+test('every control is reached by Tab, shows its focus, and takes Space and Enter',
+  async () => {
+    const page = await openPage('', 1366, 657);
+    await waitReady(page, 'live');
+    // Tab's round of the page, each stop with its focus ring.
+    const stops = [];
+    for (let k = 0; k < 30; ++k) {
+      await page.keyboard.press('Tab');
+      const stop = await page.evaluate(() => {
+        const e = document.activeElement;
+        if (e === document.body) {
+          return null;  // between the last control and the first
+        }
+        // The file input is hidden in its label, which shows its focus.
+        const ring = e.id === 'picture' ? e.parentElement : e;
+        const style = getComputedStyle(ring);
+        return {what: e.id || `${e.tagName.toLowerCase()} ${e.name || e.textContent.trim()}`,
+          ring: style.outlineStyle !== 'none' && parseFloat(style.outlineWidth) >= 2};
+      });
+      if (stop === null) {
+        continue;
+      }
+      if (stops.some((s) => s.what === stop.what)) {
+        break;
+      }
+      stops.push(stop);
+    }
+    const names = stops.map((s) => s.what);
+    for (const wanted of ['view', 'run', 'picture', 'input select',
+      'summary What am I looking at?', 'summary Compose a fixed state']) {
+      assert.ok(names.includes(wanted), `Tab never reaches ${wanted}: ${names.join(', ')}`);
+    }
+    assert.deepEqual(stops.filter((s) => !s.ring).map((s) => s.what), [], 'no focus ring');
+
+    const focus = async (what) => {
+      while (await page.evaluate(() => document.activeElement.id ||
+        `${document.activeElement.tagName.toLowerCase()} ${document.activeElement.name ||
+          document.activeElement.textContent.trim()}`) !== what) {
+        await page.keyboard.press('Tab');
+      }
+    };
+    // Start and stop: Space and Enter press the button, and do nothing else.
+    await focus('run');
+    await page.keyboard.press(' ');
+    await waitReady(page, 'stopped');
+    assert.equal(await page.$eval('#run', (b) => b.textContent), 'Start');
+    await page.keyboard.press('Enter');
+    await waitReady(page, 'live');
+    assert.equal((await state(page)).showMagnitude, true, 'Space reached the frames');
+    // The tests: the arrows move the chosen one, as in any radio group.
+    await focus('input select');
+    await page.keyboard.press('ArrowDown');
+    await selected(page, 1);
+    await page.keyboard.press(' ');
+    assert.equal((await state(page)).showMagnitude, true, 'Space reached the frames');
+    // The explanation opens with Enter.
+    await focus('summary What am I looking at?');
+    await page.keyboard.press('Enter');
+    assert.equal(await page.$eval('#about', (d) => d.open), true);
+    await page.close();
+  });
+
+test('on a touch screen a tap chooses and a swipe scrolls', async () => {
+  const page = await newPage();
+  await setScreen(page, screens[1]);
+  await page.goto(origin + '/index.html');
+  await waitReady(page, 'live');
+  const centre = (selector) => page.$eval(selector, (e) => {
+    e.scrollIntoView({block: 'center'});
+    const r = e.getBoundingClientRect();
+    return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+  });
+  const swipe = async ({x, y}) => {
+    await page.touchscreen.touchStart(x, y);
+    for (let step = 1; step <= 8; ++step) {
+      await page.touchscreen.touchMove(x, y - 15 * step);
+    }
+    await page.touchscreen.touchEnd();
+  };
+  const settle = () => new Promise((done) => setTimeout(done, 300));
+
+  // A swipe that starts on a test's name selects nothing; a tap does.
+  await swipe(await centre('#tests label:nth-of-type(6)'));
+  await settle();
+  assert.equal((await state(page)).selection, 0, 'a swipe selected a test');
+  const pattern = await centre('#tests label:nth-of-type(6)');
+  await page.touchscreen.tap(pattern.x, pattern.y);
+  await selected(page, 5);
+
+  // On the spectrum a tap switches magnitude and phase; a swipe does not.
+  await swipe(await centre('#panel-magnitude'));
+  await settle();
+  assert.equal((await state(page)).showMagnitude, true, 'a swipe switched the panel');
+  const spectrum = await centre('#panel-magnitude');
+  await page.touchscreen.tap(spectrum.x, spectrum.y);
+  await page.waitForFunction(() => !window.zarvoPage.state().showMagnitude);
+  await page.waitForFunction(() =>
+    document.getElementById('panel-phase').getClientRects().length > 0);
+  await page.close();
+});
+
+test('the accessibility tree names the tests, the selection, the state and the controls',
+  async () => {
+    const page = await openPage('', 1366, 657);
+    await waitReady(page, 'live');
+    await page.keyboard.press('ArrowDown');
+    await selected(page, 1);
+    await page.waitForFunction(() => document.getElementById('state').textContent
+      .includes('Sierpinsky'));
+    const nodes = [];
+    const walk = (node) => {
+      nodes.push(node);
+      (node.children || []).forEach(walk);
+    };
+    walk(await page.accessibility.snapshot());
+    const labels = execFileSync(render, ['--list-tests'], {encoding: 'utf8'}).trim().split('\n');
+    const radios = nodes.filter((n) => n.role === 'radio');
+    assert.deepEqual(radios.map((n) => n.name), labels);
+    assert.deepEqual(radios.filter((n) => n.checked).map((n) => n.name), [labels[1]]);
+    const named = (role, name) => nodes.some((n) => n.role === role && n.name === name);
+    assert.ok(named('combobox', 'View'), 'the view chooser');
+    assert.ok(named('button', 'Stop'), 'start and stop');
+    assert.ok(nodes.some((n) => n.name.startsWith('Your picture')), 'the picture button');
+    assert.ok(named('image', 'The input: Sierpinsky'), 'the input panel');
+    assert.ok(nodes.some((n) => n.role === 'status' || n.name === 'Showing Sierpinsky, running.' ||
+      (n.children || []).some((c) => c.name === 'Showing Sierpinsky, running.')), 'the state');
+    await page.keyboard.press('Escape');
+    await page.waitForFunction(() => document.getElementById('state').textContent
+      .includes('stopped'));
+    walk(await page.accessibility.snapshot());
+    assert.ok(named('button', 'Start'), 'start once stopped');
+    await page.close();
+  });
+
+test('the state form is made from the request\'s fields and composes that state', async () => {
+  const page = await openPage('');
+  await waitReady(page, 'live');
+  const fields = await page.$$eval('#state-form [name]', (all) => all.map((e) => e.name));
+  // zarvo-render's usage names the same fields, each as --NAME.
+  const usage = execFileSync(render, ['--help'], {encoding: 'utf8'});
+  for (const name of fields) {
+    assert.match(usage, new RegExp('--' + name + '\\b'), name);
+  }
+  assert.ok(fields.includes('select') && fields.includes('layout'), fields.join());
+  await page.$eval('#state-form-box', (d) => {
+    d.open = true;
+  });
+  await page.select('#state-form [name=layout]', 'condensed');
+  await page.$eval('#state-form [name=select]', (e) => {
+    e.value = '4';
+  });
+  await Promise.all([page.waitForNavigation(), page.click('#state-form button[type=submit]')]);
+  await waitReady(page, 'state');
+  const query = new URL(page.url()).search;
+  assert.equal(await outputSha(page), sha256(renderCanvas(renderOptions(query))), query);
+  assert.match(query, /layout=condensed/);
+  assert.match(query, /select=4/);
   await page.close();
 });
