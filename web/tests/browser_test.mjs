@@ -637,7 +637,9 @@ const inputPanel = (bytes) => {
 };
 
 test('a dropped picture is the user\'s picture, and the picture tests keep their own', async () => {
-  const page = await openPage('');
+  // The classic canvas, where the user's picture takes the selected picture
+  // test's place.
+  const page = await openPage('#view=classic');
   await waitReady(page, 'live');
   await page.keyboard.press('ArrowDown');  // Sierpinsky
   await selected(page, 1);
@@ -656,6 +658,10 @@ test('a dropped picture is the user\'s picture, and the picture tests keep their
   assert.ok(inputPanel(await canvasBytes(page)).equals(want), 'the dropped picture');
   assert.ok(inputPanel(Buffer.from(await page.evaluate(() =>
     Array.from(window.zarvoPage.shown())))).equals(want), 'shown');
+  // The chooser has it as an entry of its own, chosen.
+  const userEntry = () => page.$eval('#tests input[value="user"]',
+    (r) => ({label: r.parentElement.textContent, checked: r.checked}));
+  assert.deepEqual(await userEntry(), {label: 'Your picture (dropped.png)', checked: true});
   // The picture test chosen again gives its own sheet back; the user's
   // picture chosen again comes back in.
   await page.keyboard.press('Enter');
@@ -676,6 +682,11 @@ test('a dropped picture is the user\'s picture, and the picture tests keep their
   await page.keyboard.press('Escape');
   await waitReady(page, 'stopped');
   assert.ok(inputPanel(await canvasBytes(page)).equals(own), 'Sierpinsky\'s own again');
+  // Its entry in the chooser brings it back, stopped as the page is.
+  await page.$eval('#tests input[value="user"]', (r) => r.click());
+  assert.equal(await module('_zarvo_showing_user_picture'), 1);
+  assert.ok(inputPanel(Buffer.from(await page.evaluate(() =>
+    Array.from(window.zarvoPage.shown())))).equals(want), 'chosen again');
   // A link or text is not a picture: the page says what it wants.
   await drop(page, {text: 'https://example.org/picture.png'});
   await page.waitForFunction(() => /Drop a picture file/.test(
