@@ -94,7 +94,7 @@ function renderOptions(query) {
   const options = [];
   for (const [name, value] of new URLSearchParams(query)) {
     options.push('--' + name);
-    if (name !== 'phase-panel') {
+    if (!['phase-panel', 'explore', 'phase-colour'].includes(name)) {
       options.push(value);
     }
   }
@@ -255,7 +255,17 @@ function stateTable() {
     '?layout=condensed&phase-panel=1&keys=2:Space,2:Space,5:Up&frames=6',
     // The clock: the rate line at other steps.
     '?select=4&ms-per-frame=0&frames=5', '?select=5&ms-per-frame=1000&frames=3',
-    '?select=3&ms-per-frame=7&frames=120');
+    '?select=3&ms-per-frame=7&frames=120',
+    // The explore canvas: the window, each filter shape, the log scale and
+    // the colour phase, alone and together, on pictures and moving tests.
+    '?explore=1&select=0&frames=1', '?explore=1&select=0&window=hann&frames=1',
+    '?explore=1&select=1&filter=lowpass&shape=gaussian&cutoff=40&frames=1',
+    '?explore=1&select=2&filter=bandpass&shape=butterworth&cutoff=10,60&order=3&frames=1',
+    '?explore=1&select=0&filter=bandstop&cutoff=5.5,30&frames=1',
+    '?explore=1&select=0&scale=log&frames=1',
+    `?explore=1&select=${lineTest}&phase-colour=1&frames=3`,
+    `?explore=1&select=${discTest}&window=hann&filter=highpass&cutoff=20&scale=log&range=80` +
+      '&phase-colour=1&frames=2');
   return states;
 }
 
