@@ -28,10 +28,15 @@ constexpr int kN = 512;
 constexpr double kPi = 3.14159265358979323846;
 using Field = std::vector<std::complex<double>>;
 
-std::unique_ptr<AppState> started(const FrameRequest& request) {
-    auto app = std::make_unique<AppState>();
+// A started program with the fixed clock its rate line reads, which must
+// live as long as the program does.
+struct Started : AppState {
     FixedClock clock;
-    EXPECT_EQ(start_headless(*app, request.condensed, fixed_ticks(clock)), "");
+};
+
+std::unique_ptr<Started> started(const FrameRequest& request) {
+    auto app = std::make_unique<Started>();
+    EXPECT_EQ(start_headless(*app, request.condensed, fixed_ticks(app->clock)), "");
     apply_request(*app, request);
     return app;
 }

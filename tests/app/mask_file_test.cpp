@@ -72,7 +72,9 @@ std::vector<std::uint8_t> write_png(int width, int height, int depth, int colour
 std::string save(const std::string& name, const std::vector<std::uint8_t>& bytes) {
     const std::string path = testing::TempDir() + name;
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    if (!bytes.empty()) {  // an empty vector's data() may be null, which fwrite does not take
+        std::fwrite(bytes.data(), 1, bytes.size(), file);
+    }
     std::fclose(file);
     return path;
 }
