@@ -15,7 +15,8 @@ ensure_packages "${zarvo_build_packages[@]}" "${zarvo_test_packages[@]}"
 run_packages=("${zarvo_display_packages[@]}" "${zarvo_test_tool_packages[@]}"
   "${zarvo_package_packages[@]}")
 later_log=$(mktemp)
-trap 'rm -f "$later_log"' EXIT
+asan_log=$(mktemp)
+trap 'rm -f "$later_log" "$asan_log"' EXIT
 if [ "$(id -u)" -eq 0 ]; then
   ensure_packages "${run_packages[@]}" >"$later_log" 2>&1 &
   later=$!
@@ -36,13 +37,26 @@ if [ -n "$later" ] && ! wait "$later"; then
   exit 1
 fi
 cat "$later_log"
-# The soak (label soak) takes minutes: tests/window/soak.sh runs it.
-ctest --test-dir build --output-on-failure -j "$jobs" -LE soak
 
 # The window tests here take the default build's renderer as their oracle:
 # the same bytes, without the sanitizers' cost.
 cmake --preset asan -DZARVO_WARNINGS_AS_ERRORS=$werror -DZARVO_ORACLE_RENDER="$PWD/build/app/zarvo-render" >/dev/null
-cmake --build --preset asan -j "$jobs"
+# The sanitizer build compiles beside the default suite, at the lowest
+# priority: the suite's window tests spend much of their time waiting on
+# the display, and the compiler takes what they leave of the cores, while
+# the tests that time the program keep the cores they ask for.
+nice -n 19 cmake --build --preset asan -j "$jobs" >"$asan_log" 2>&1 &
+asan_build=$!
+# The soak (label soak) takes minutes: tests/window/soak.sh runs it.
+suite=0
+ctest --test-dir build --output-on-failure -j "$jobs" -LE soak || suite=$?
+if ! wait "$asan_build"; then
+  cat "$asan_log" >&2
+  echo "test.sh: the sanitizer build failed" >&2
+  exit 1
+fi
+[ "$suite" -eq 0 ] || exit "$suite"
+tail -n 1 "$asan_log"
 # The package test (label package) packages the default build: once is enough.
 # Leak checking is on, but for the window tests, which turn it off
 # themselves: the GL driver and D-Bus keep allocations to the end by design.
