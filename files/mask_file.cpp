@@ -106,18 +106,9 @@ const char* colour_type_name(int colour) {
 
 std::string read_mask_png(const std::string& path, int side, std::vector<float>& weights) {
     const FileBytes file = read_regular_file(path.c_str(), kMaxMaskBytes);
-    switch (file.status) {
-        case FileBytes::Status::kRead:
-            break;
-        case FileBytes::Status::kNotRegular:
-            return path + ": expected a regular file, found " + file.found;
-        case FileBytes::Status::kTooLarge:
-            return path + ": expected a file of at most " + std::to_string(kMaxMaskBytes) +
-                   " bytes, found " + file.found;
-        case FileBytes::Status::kCannotOpen:
-            return path + ": cannot open: " + file.found;
-        case FileBytes::Status::kCannotRead:
-            return path + ": cannot read: " + file.found;
+    const std::string refusal = file_refusal(path, file.status, file.found, kMaxMaskBytes);
+    if (!refusal.empty()) {
+        return refusal;
     }
     if (file.bytes.size() < 8 || png_sig_cmp(file.bytes.data(), 0, 8) != 0) {
         return path + ": not a PNG image";

@@ -102,3 +102,21 @@ FileBytes read_regular_file(const char* path, long long max_bytes) {
     result.status = FileBytes::Status::kRead;
     return result;
 }
+
+std::string file_refusal(const std::string& path, FileBytes::Status status,
+                         const std::string& found, long long max_bytes) {
+    switch (status) {
+        case FileBytes::Status::kRead:
+            break;
+        case FileBytes::Status::kNotRegular:
+            return path + ": expected a regular file, found " + found;
+        case FileBytes::Status::kTooLarge:
+            return path + ": expected a file of at most " + std::to_string(max_bytes) +
+                   " bytes, found " + found;
+        case FileBytes::Status::kCannotOpen:
+            return path + ": cannot open: " + found;
+        case FileBytes::Status::kCannotRead:
+            return path + ": cannot read: " + found;
+    }
+    return {};
+}

@@ -42,3 +42,10 @@ struct OpenedFile {
     std::string found;
 };
 [[nodiscard]] OpenedFile open_regular_file(const char* path, long long max_bytes);
+
+// What a file that was not read says, naming `path`: "PATH: cannot open:
+// FOUND", "PATH: expected a regular file, found FOUND", "PATH: expected a
+// file of at most MAX_BYTES bytes, found FOUND", "PATH: cannot read:
+// FOUND"; empty for kRead.
+[[nodiscard]] std::string file_refusal(const std::string& path, FileBytes::Status status,
+                                       const std::string& found, long long max_bytes);

@@ -138,18 +138,9 @@ std::string start_picture(DecodedPicture& picture, long long width, long long he
 
 std::string read_user_picture(const std::string& path, std::vector<std::uint8_t>& sheet) {
     const OpenedFile file = open_regular_file(path.c_str(), kMaxPictureFileBytes);
-    switch (file.status) {
-        case FileBytes::Status::kRead:
-            break;
-        case FileBytes::Status::kNotRegular:
-            return path + ": expected a regular file, found " + file.found;
-        case FileBytes::Status::kTooLarge:
-            return path + ": expected a file of at most " + std::to_string(kMaxPictureFileBytes) +
-                   " bytes, found " + file.found;
-        case FileBytes::Status::kCannotOpen:
-            return path + ": cannot open: " + file.found;
-        case FileBytes::Status::kCannotRead:
-            return path + ": cannot read: " + file.found;
+    const std::string refusal = file_refusal(path, file.status, file.found, kMaxPictureFileBytes);
+    if (!refusal.empty()) {
+        return refusal;
     }
     PictureStream stream;
     open_stream(stream, file.fd.get(), file.size);
