@@ -413,7 +413,10 @@ test('the live page draws, takes keys and taps, and never scrolls', async () => 
   await page.keyboard.press('ArrowDown');
   await selected(page, 1);
   await barAt(page, 1);
+  // One press a frame: two in one frame's poll count once (the last
+  // arrow of a frame decides).
   await page.keyboard.press('ArrowUp');
+  await selected(page, 0);
   await page.keyboard.press('ArrowUp');
   await selected(page, lastTest);
   assert.equal(await page.evaluate(() => window.scrollY), 0, 'keys scrolled the page');
