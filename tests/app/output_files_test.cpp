@@ -174,7 +174,7 @@ TEST(OutputSet, WriteFileWholeWritesOneFileOrNone) {
     struct Case {
         const char* what;
         std::string path;
-        rlim_t size_limit;  // 0: none
+        rlim_t size_limit;  // the largest file the write may make, or no limit when zero
         std::string error;
     };
     const Case cases[] = {

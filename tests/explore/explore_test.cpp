@@ -433,10 +433,10 @@ TEST(ColourPhase, HandValuesAndAPlainHsv) {
     const Case cases[] = {
         {0.0f, 255, {255, 0, 0}},           // red
         {pi / 2, 255, {128, 255, 0}},       // 90 degrees: half-way from yellow to green
-        {pi, 255, {0, 255, 255}},           // 180: cyan
-        {-pi / 2, 255, {128, 0, 255}},      // 270: between blue and magenta
+        {pi, 255, {0, 255, 255}},           // 180 degrees: cyan
+        {-pi / 2, 255, {128, 0, 255}},      // 270 degrees: between blue and magenta
         {-1e-9f, 255, {255, 0, 0}},         // just below 360 is 0 again
-        {2.0f * pi / 3, 102, {0, 102, 0}},  // 120: green at 0.4 of full value
+        {2.0f * pi / 3, 102, {0, 102, 0}},  // 120 degrees: green at 0.4 of full value
         {1.0f, 0, {0, 0, 0}},               // no magnitude: black
     };
     for (const Case& c : cases) {
