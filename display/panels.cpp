@@ -29,8 +29,18 @@ void draw_magnitude_and_phase(const ComplexGrid& grid, RgbColor& pen, Canvas& ca
     draw_magnitude_and_phase_lanes(grid, pen, canvas, x_magnitude, x_phase, gain);
 }
 
-void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
-                const PanelStyle& style) {
+namespace {
+
+// Whether a panel drawn in `style` is normalised to the grid's largest
+// magnitude, which it is then handed.
+bool reads_largest(const PanelStyle& style) {
+    return style.shows == PanelShows::kLogMagnitude || style.shows == PanelShows::kColourPhase;
+}
+
+// draw_panel with the grid's largest magnitude already found (read only
+// where reads_largest(style)).
+void draw_styled(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
+                 const PanelStyle& style, float largest) {
     switch (style.shows) {
         case PanelShows::kPhase:
             assert(style.shifted);
@@ -40,12 +50,19 @@ void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
             draw_magnitude(grid, pen, canvas, x, style.shifted, style.gain);
             break;
         case PanelShows::kLogMagnitude:
-            draw_log_magnitude(grid, largest_magnitude(grid), style.range_db, canvas, x);
+            draw_log_magnitude(grid, largest, style.range_db, canvas, x);
             break;
         case PanelShows::kColourPhase:
-            draw_colour_phase(grid, largest_magnitude(grid), style.range_db, canvas, x);
+            draw_colour_phase(grid, largest, style.range_db, canvas, x);
             break;
     }
+}
+
+}  // namespace
+
+void draw_panel(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x,
+                const PanelStyle& style) {
+    draw_styled(grid, pen, canvas, x, style, reads_largest(style) ? largest_magnitude(grid) : 0.0f);
 }
 
 void draw_panels(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x_first,
@@ -55,6 +72,9 @@ void draw_panels(const ComplexGrid& grid, RgbColor& pen, Canvas& canvas, int x_f
         draw_magnitude_and_phase(grid, pen, canvas, x_first, x_second, first.gain);
         return;
     }
-    draw_panel(grid, pen, canvas, x_first, first);
-    draw_panel(grid, pen, canvas, x_second, second);
+    // A log magnitude beside a colour phase: one search of the grid for both.
+    const float largest =
+        reads_largest(first) || reads_largest(second) ? largest_magnitude(grid) : 0.0f;
+    draw_styled(grid, pen, canvas, x_first, first, largest);
+    draw_styled(grid, pen, canvas, x_second, second, largest);
 }
